@@ -1,0 +1,430 @@
+#include "cli.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "json.h"
+#include "linvale/frontend/profile.h"
+#include "linvale/linvale.h"
+
+#ifndef LINVALE_VERSION
+#define LINVALE_VERSION "unknown"
+#endif
+
+namespace linvale::cli {
+
+namespace {
+
+// A wrong command line: exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A failed operation: exit status 1, with the library's code when there is one.
+struct OperationError : std::runtime_error {
+    OperationError(const std::string& text, std::optional<int> c)
+        : std::runtime_error(text), code(c) {}
+    std::optional<int> code;
+};
+
+constexpr const char* kUsage =
+    "usage: linvale-cli COMMAND [options] [args]\n"
+    "\n"
+    "Commands:\n"
+    "  import INPUT --format FMT -o JOB.lvj   load an instrument or raw file into a job\n"
+    "  dump FILE [--format FMT] [--settings]  print a job's records as JSON Lines\n"
+    "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
+    "\n"
+    "Job settings options (defaults from the stored program settings):\n"
+    "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
+    "  --order nez|enz  --ha azimuth|bs  --zero-az north|south\n"
+    "  --cr off|COEFFICIENT  --sea on|off  --scale off|FACTOR\n"
+    "\n"
+    "Run 'linvale-cli COMMAND --help' for a command's options; --version prints the version.\n";
+
+constexpr const char* kImportUsage =
+    "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options] [--no-calc]\n"
+    "\n"
+    "Creates a job, loads INPUT with the reader of FMT and writes JOB.lvj.\n"
+    "FMT: raw (raw text file)\n";
+
+constexpr const char* kDumpUsage =
+    "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--settings]\n"
+    "\n"
+    "Loads FILE into a job without writing any file and prints every record as one\n"
+    "JSON object per line; --settings first prints the job settings.\n"
+    "FMT: job (default, a job file whose header sets the job settings), raw\n";
+
+constexpr const char* kExportUsage =
+    "usage: linvale-cli export JOB.lvj --format FMT -o OUT [--records LIST]\n"
+    "\n"
+    "Opens a job file and writes the selected records (1-based positions such as\n"
+    "1,3,7-9; default all) in format FMT.\n"
+    "FMT: raw (job file / raw text)\n";
+
+// Options that take a value, and the job settings options among them.
+const std::set<std::string, std::less<>> kJobSettingOptions = {
+    "--dist", "--angle", "--zero-va", "--order", "--ha", "--zero-az", "--cr", "--sea", "--scale"};
+
+class Arguments {
+public:
+    Arguments(const std::vector<std::string>& args, std::size_t first,
+              const std::set<std::string, std::less<>>& valued,
+              const std::set<std::string, std::less<>>& flags) {
+        for (std::size_t i = first; i < args.size(); ++i) {
+            std::string arg = args[i];
+            if (arg.size() < 2 || arg[0] != '-') {
+                m_positional.push_back(arg);
+                continue;
+            }
+            std::optional<std::string> inlineValue;
+            if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+            if (valued.count(arg) != 0) {
+                if (inlineValue) {
+                    m_values[arg] = *inlineValue;
+                } else if (i + 1 < args.size()) {
+                    m_values[arg] = args[++i];
+                } else {
+                    throw UsageError("option " + arg + " needs a value");
+                }
+            } else if (flags.count(arg) != 0 && !inlineValue) {
+                m_flags.insert(arg);
+            } else {
+                throw UsageError("unknown option " + arg);
+            }
+        }
+    }
+
+    std::optional<std::string> value(std::string_view name) const {
+        const auto it = m_values.find(name);
+        return it == m_values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::string required(std::string_view name) const {
+        auto v = value(name);
+        if (!v) {
+            throw UsageError("missing option " + std::string(name));
+        }
+        return *v;
+    }
+    bool flag(std::string_view name) const { return m_flags.count(name) != 0; }
+    const std::vector<std::string>& positional() const { return m_positional; }
+    std::string single(const char* what) const {
+        if (m_positional.size() != 1) {
+            throw UsageError(m_positional.empty() ? std::string("missing ") + what
+                                                  : "unexpected argument " + m_positional[1]);
+        }
+        return m_positional[0];
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_flags;
+    std::vector<std::string> m_positional;
+};
+
+std::set<std::string, std::less<>> withJobSettings(std::set<std::string, std::less<>> options) {
+    options.insert(kJobSettingOptions.begin(), kJobSettingOptions.end());
+    return options;
+}
+
+// A positive decimal number such as a C&R coefficient or a scale factor.
+double positiveNumber(const std::string& option, const std::string& text) {
+    double value = 0.0;
+    const char* last = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), last, value);
+    if (text.empty() || res.ec != std::errc() || res.ptr != last || !std::isfinite(value) ||
+        value <= 0.0) {
+        throw UsageError("bad value '" + text + "' for " + option);
+    }
+    return value;
+}
+
+template <typename T>
+T choose(const std::string& option, const std::string& text,
+         std::initializer_list<std::pair<const char*, T>> choices) {
+    for (const auto& [name, value] : choices) {
+        if (text == name) {
+            return value;
+        }
+    }
+    throw UsageError("bad value '" + text + "' for " + option);
+}
+
+// The stored default job settings, overridden by the command line.
+JobSettings jobSettings(const Arguments& args) {
+    JobSettings s = frontend::loadDefaultJobSettings(frontend::Profile::forProgram());
+    if (auto v = args.value("--dist")) {
+        s.dist_unit = choose<char>("--dist", *v, {{"M", 'M'}, {"F", 'F'}, {"N", 'N'}});
+    }
+    if (auto v = args.value("--angle")) {
+        s.angle_unit = choose<char>("--angle", *v, {{"D", 'D'}, {"G", 'G'}, {"L", 'L'}, {"M", 'M'}});
+    }
+    if (auto v = args.value("--zero-va")) {
+        s.zero_va = choose<int>("--zero-va", *v,
+                                {{"zenith", 0}, {"nadir", 1}, {"horizon", 2}, {"compass", 3}});
+    }
+    if (auto v = args.value("--order")) {
+        s.coord_order = choose<int>("--order", *v, {{"nez", 0}, {"enz", 1}});
+    }
+    if (auto v = args.value("--ha")) {
+        s.ha_raw_data = choose<int>("--ha", *v, {{"azimuth", 0}, {"bs", 1}});
+    }
+    if (auto v = args.value("--zero-az")) {
+        s.zero_azimuth = choose<int>("--zero-az", *v, {{"north", 0}, {"south", 1}});
+    }
+    if (auto v = args.value("--cr")) {
+        if (*v == "off") {
+            s.cr_adjust = 0;
+        } else {
+            s.cr_adjust = 1;
+            s.cr_coefficient = positiveNumber("--cr", *v);
+        }
+    }
+    if (auto v = args.value("--sea")) {
+        s.sea_level_adjust = choose<int>("--sea", *v, {{"on", 1}, {"off", 0}});
+    }
+    if (auto v = args.value("--scale")) {
+        if (*v == "off") {
+            s.scale_adjust = 0;
+        } else {
+            s.scale_adjust = 1;
+            s.scale_factor = positiveNumber("--scale", *v);
+        }
+    }
+    return s;
+}
+
+// The file type a --format name selects, for the formats this build reads.
+int fileTypeOf(const std::string& format, bool allowJob) {
+    if (format == "raw") {
+        return 6;
+    }
+    if (format == "job" && allowJob) {
+        return 4;
+    }
+    throw UsageError("unknown format '" + format + "'");
+}
+
+// What a library code means for the file at hand.
+std::string describe(int code, const std::string& path) {
+    switch (code) {
+        case LV_ERR_OPEN_INPUT: return "cannot open input file '" + path + "'";
+        case LV_ERR_READ: return "cannot read '" + path + "' (read error, or a job file in decimal degrees)";
+        case LV_ERR_MEMORY: return "out of memory reading '" + path + "'";
+        case LV_ERR_FILE_TYPE: return "no reader for the format of '" + path + "'";
+        case -2: return "cannot create '" + path + "'";
+        case -3: return "error writing '" + path + "'";
+        default: return "operation failed on '" + path + "'";
+    }
+}
+
+// One job slot of the library, created for a command and deleted after it.
+class JobSlot {
+public:
+    JobSlot() {
+        int err = 0;
+        CreateJob(kSlot, &err);
+        if (err != 0) {
+            throw OperationError("cannot create a job", err);
+        }
+    }
+    ~JobSlot() {
+        int err = 0;
+        DeleteTheJob(kSlot, &err);
+    }
+    JobSlot(const JobSlot&) = delete;
+    JobSlot& operator=(const JobSlot&) = delete;
+
+    int id() const { return kSlot; }
+
+    // Loads a file into the job; returns the record count.
+    int load(const std::string& input, const char* jobPath, int fileType, JobSettings& settings,
+             const std::string& errorPath) {
+        int err = 0;
+        int count = 0;
+        OpenDataFile(input.c_str(), jobPath, fileType, kSlot, &err, &count, &settings, nullptr);
+        if (err != 0) {
+            const bool inputFault = err == LV_ERR_OPEN_INPUT || err == LV_ERR_READ ||
+                                    err == LV_ERR_MEMORY || err == LV_ERR_FILE_TYPE;
+            throw OperationError(describe(err, inputFault ? input : errorPath), err);
+        }
+        return count;
+    }
+
+private:
+    static constexpr int kSlot = 0;
+};
+
+// 1-based positions such as "1,3,7-9" into a selection array of `count`.
+std::vector<int> selection(const std::optional<std::string>& list, int count) {
+    std::vector<int> selected(static_cast<std::size_t>(count), list ? 0 : 1);
+    if (!list) {
+        return selected;
+    }
+    auto bad = [&] { return UsageError("bad record list '" + *list + "'"); };
+    std::stringstream items(*list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        int from = 0;
+        int to = 0;
+        const char* p = item.data();
+        const char* end = item.data() + item.size();
+        auto r = std::from_chars(p, end, from);
+        if (r.ec != std::errc() || from < 1) {
+            throw bad();
+        }
+        to = from;
+        if (r.ptr != end) {
+            if (*r.ptr != '-') {
+                throw bad();
+            }
+            auto r2 = std::from_chars(r.ptr + 1, end, to);
+            if (r2.ec != std::errc() || r2.ptr != end || to < from) {
+                throw bad();
+            }
+        }
+        if (to > count) {
+            throw UsageError("record " + std::to_string(to) + " is beyond the job's " +
+                             std::to_string(count) + " records");
+        }
+        for (int i = from; i <= to; ++i) {
+            selected[static_cast<std::size_t>(i - 1)] = 1;
+        }
+    }
+    return selected;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int importCommand(const std::vector<std::string>& argv, std::ostream&) {
+    const Arguments args(argv, 1, withJobSettings({"--format", "-o"}), {"--no-calc"});
+    const std::string input = args.single("input file");
+    const int fileType = fileTypeOf(args.required("--format"), false);
+    const std::string jobPath = args.required("-o");
+    JobSettings settings = jobSettings(args);
+    SetDeferReprocess(1);
+    JobSlot job;
+    job.load(input, jobPath.c_str(), fileType, settings, jobPath);
+    return kExitOk;
+}
+
+int dumpCommand(const std::vector<std::string>& argv, std::ostream& out) {
+    const Arguments args(argv, 1, withJobSettings({"--format"}), {"--settings"});
+    const std::string input = args.single("file");
+    const int fileType = fileTypeOf(args.value("--format").value_or("job"), true);
+    JobSettings settings = jobSettings(args);
+    SetDeferReprocess(1);
+    JobSlot job;
+    const int count = job.load(input, nullptr, fileType, settings, input);
+    std::string text;
+    if (args.flag("--settings")) {
+        text += settingsJson(settings);
+        text += '\n';
+    }
+    SurveyRecord record;
+    for (int i = 0; i < count; ++i) {
+        GetDataFromCont(job.id(), i, &record);
+        text += recordJson(record);
+        text += '\n';
+        if (text.size() > (1 << 16)) {
+            out << text;
+            text.clear();
+        }
+    }
+    out << text;
+    return kExitOk;
+}
+
+int exportCommand(const std::vector<std::string>& argv, std::ostream&) {
+    const Arguments args(argv, 1, {"--format", "-o", "--records"}, {});
+    const std::string input = args.single("job file");
+    const std::string format = args.required("--format");
+    const std::string output = args.required("-o");
+    if (format != "raw") {
+        throw UsageError("unknown format '" + format + "'");
+    }
+    JobSettings settings = jobSettings(args);
+    SetDeferReprocess(1);
+    JobSlot job;
+    const int count = job.load(input, nullptr, 4, settings, input);
+    const std::vector<int> selected = selection(args.value("--records"), count);
+    int err = 0;
+    ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
+    if (err != 0) {
+        throw OperationError(describe(err, output), err);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        out << "linvale-cli " << LINVALE_VERSION << '\n';
+        return kExitOk;
+    }
+    struct Command {
+        const char* usage;
+        int (*body)(const std::vector<std::string>&, std::ostream&);
+    };
+    static const std::map<std::string, Command, std::less<>> kCommands = {
+        {"import", {kImportUsage, importCommand}},
+        {"dump", {kDumpUsage, dumpCommand}},
+        {"export", {kExportUsage, exportCommand}},
+    };
+    const auto it = kCommands.find(command);
+    if (it == kCommands.end()) {
+        err << "linvale-cli: error: unknown command '" << command << "'\n" << kUsage;
+        return kExitUsage;
+    }
+    if (wantsHelp(args)) {
+        out << it->second.usage;
+        return kExitOk;
+    }
+    // Each command prints only after its last point of failure, so that
+    // nothing reaches standard output when it fails.
+    try {
+        return it->second.body(args, out);
+    } catch (const UsageError& e) {
+        err << "linvale-cli: error: " << e.what() << '\n';
+        return kExitUsage;
+    } catch (const OperationError& e) {
+        err << "linvale-cli: error: " << e.what();
+        if (e.code) {
+            err << " (code " << *e.code << ')';
+        }
+        err << '\n';
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        err << "linvale-cli: error: " << e.what() << '\n';
+        return kExitFailed;
+    }
+}
+
+}  // namespace linvale::cli

@@ -1,0 +1,27 @@
+# Compares the dynamic symbols a library exports with a reference list, so an
+# export of the C API is never lost or added by accident.
+# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -P CheckExports.cmake
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_rc)
+if(NOT nm_rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[ ][TDBRW] [^\n]+" lines "${nm_out}")
+set(actual "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[ ][TDBRW] " "" name "${line}")
+  if(NOT name MATCHES "^_(init|fini|edata|end|_bss_start)$" AND NOT name MATCHES "^__bss_start$")
+    list(APPEND actual "${name}")
+  endif()
+endforeach()
+list(SORT actual)
+list(REMOVE_DUPLICATES actual)
+file(STRINGS ${EXPECTED} expected REGEX "^[^#]")
+list(SORT expected)
+if(NOT actual STREQUAL expected)
+  string(REPLACE ";" "\n  " a "${actual}")
+  string(REPLACE ";" "\n  " e "${expected}")
+  message(FATAL_ERROR "Exported symbols differ.\nExported:\n  ${a}\nExpected:\n  ${e}")
+endif()
+list(LENGTH actual n)
+message(STATUS "${n} exported symbols as expected")

@@ -1,0 +1,133 @@
+/*
+ * The core library's C API: the job container, the library switches, the
+ * raw data text format (which is also the job file format) and the units.
+ *
+ * A job lives in one of four slots (0 to 3). Records are exchanged as
+ * copies: the library owns the records of a job, callers own the records
+ * they pass in and get back. Positions are zero-based; indexes are not
+ * checked, so callers pass an index below the record count they were given
+ * by the loaders and keep that count up to date as they insert.
+ *
+ * Every function with an `err` out-parameter sets it to 0 on success or to
+ * one of the negative codes below.
+ */
+#ifndef LINVALE_LINVALE_H
+#define LINVALE_LINVALE_H
+
+#include "linvale/export.h"
+#include "linvale/records.h"
+
+LINVALE_EXTERN_C_BEGIN
+
+/* Result codes. */
+enum {
+    LV_OK = 0,
+    LV_ERR_JOB_NUMBER = -1,  /* job number greater than 3 */
+    LV_ERR_SLOT_BUSY = -2,   /* CreateJob: the slot already holds a job */
+    LV_ERR_CREATE = -2,      /* writers: the file cannot be created */
+    LV_ERR_NO_JOB = -3,      /* DeleteTheJob: no such job */
+    LV_ERR_WRITE = -3,       /* writers: a write failed; the target is untouched */
+    LV_ERR_CANCELLED = -7,
+    LV_ERR_READ = -8,        /* read error, or a job file in decimal degrees */
+    LV_ERR_MEMORY = -9,      /* the download buffer cannot be enlarged */
+    LV_ERR_OPEN_INPUT = -18, /* OpenDataFile: the input file cannot be opened */
+    LV_ERR_FILE_TYPE = -19,  /* OpenDataFile, StoreRawData: no reader for the file type */
+    LV_ERR_NOTHING = -30     /* exports: nothing to export */
+};
+
+/* The header comment of every job file. */
+#define LV_RAW_TITLE "Quarn RAW data format V2.00"
+
+/* ---- Job container ---------------------------------------------------- */
+
+/* Creates an empty job in slot `job`. err: 0; -1 job > 3; -2 slot busy. */
+LINVALE_API void CreateJob(int job, int* err);
+/* Frees every record of the slot and empties it. err: 0; -3 no such job. */
+LINVALE_API void DeleteTheJob(int job, int* err);
+/* Stores a copy of `rec` before position `pos` (pos = count appends). */
+LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, int* err);
+/* Copies record `index` into `out`. */
+LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out);
+/* Overwrites every field of record `index` with `rec`. */
+LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err);
+/* action 1 marks the record deleted (Status 2), action 2 active (Status 0);
+ * any other action changes nothing. */
+LINVALE_API void MarkEntry(int job, int index, int action, int* err);
+
+/* ---- Switches (process-wide, never reset) ----------------------------- */
+
+/* With the defer flag set, loading never calculates coordinates itself. */
+LINVALE_API void SetDeferReprocess(int on);
+/* Pegline mode: settings root "Software\Quarn\Pegline\"; loading never
+ * calculates. */
+LINVALE_API void SetPeglineMode(int on);
+/* The window that receives the calculation's progress; NULL clears it. */
+LINVALE_API void SetProgressDlg(LvWindow* window);
+/* Switches the diagnostic log ($XDG_STATE_HOME/linvale/Quarn.Log). */
+LINVALE_API void LinvaleDll_EnableLog(int on);
+/* The point-name check criteria: numeric-only flag and maximum length. */
+LINVALE_API void SetPointNameCheckCriteria(int check, int maxLength);
+
+/* ---- Loading ---------------------------------------------------------- */
+
+/*
+ * Reads `inPath` with the reader of `fileType` and appends the records to
+ * slot `job`, which must have been created empty. For the raw text types
+ * (3, 5, 6, 12, 15, 16) the file's settings lines describe its units and the
+ * values are converted to those of `settings`; for a job file (4) the file's
+ * settings replace `settings` and no file is written. Otherwise the whole job
+ * is then written to `jobPath` as a job file (a NULL or empty `jobPath`
+ * writes nothing).
+ *
+ * err: 0; -8 read error, or a job file in decimal degrees; -18 the input
+ * file cannot be opened; -19 no reader for the file type; -2/-3 the job file
+ * cannot be created/written. recCount: the number of records appended.
+ */
+LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileType, int job,
+                              int* err, int* recCount, JobSettings* settings, LvWindow* parent);
+
+/* ---- Raw data text format --------------------------------------------- */
+
+/* The size of one line slot: a line of at most 253 characters, without
+ * its line end, zero-terminated. */
+#define LV_LINE_SLOT 256
+#define LV_MAX_LINE 253
+
+/*
+ * Parses `n` line slots (`lines` points to n * LV_LINE_SLOT bytes) read in
+ * the units of `fileSettings` into records in the units of `jobSettings`.
+ * recIndex < 0 appends every record to `job`; recIndex >= 0 overwrites
+ * record recIndex with the first one. Settings lines produce no record.
+ * Returns the number of records produced; err 0.
+ */
+LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int* err,
+                              const JobSettings* jobSettings, const JobSettings* fileSettings,
+                              int recIndex);
+
+/* Parses one edited line with `settings` as both job and file settings and
+ * overwrites record recIndex with the result, valid or invalid. Returns 1. */
+LINVALE_API int ReParseSingleRecord(int job, const JobSettings* settings, const char* line,
+                                    int recIndex);
+
+/*
+ * Writes the header and the selected records among the first `count`
+ * records of `job` to `path` (selection[i] 0 leaves record i out). The file
+ * is written beside the target and renamed over it only when every write
+ * succeeded. err: 0; -2 the file cannot be created; -3 a write failed (an
+ * existing file at `path` is left as it was).
+ */
+LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, int count, int job,
+                                const int* selection, int* err);
+
+/* A placeholder of the export table: returns 0 and does nothing. */
+LINVALE_API int NExportToQuarnRaw(void);
+
+/* ---- Units ------------------------------------------------------------- */
+
+/* A value in the angle unit 'D' (packed degrees), 'G', 'L' or 'M' in
+ * radians; any other letter gives 0.0. */
+LINVALE_API double InternalToRadian(char angleUnit, double value);
+
+LINVALE_EXTERN_C_END
+
+#endif

@@ -1,0 +1,52 @@
+#include "job_table.h"
+
+#include <cstring>
+
+namespace linvale {
+
+SurveyRecord freshRecord(int sc) {
+    SurveyRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.SC = sc;
+    record.HA = record.VA = record.SD = LV_NO_VALUE;
+    record.Northing = record.Easting = record.Elev = LV_NO_VALUE;
+    record.HI = record.HT = LV_NO_VALUE;
+    record.Razim = record.TrueAz = LV_NO_VALUE;
+    return record;
+}
+
+bool hasCoordinates(const SurveyRecord& record) {
+    if (record.SC == LV_SC_SS || record.SC == LV_SC_CP || record.SC == LV_SC_SO) {
+        return record.Northing != LV_NO_VALUE || record.Easting != LV_NO_VALUE ||
+               record.Elev != LV_NO_VALUE;
+    }
+    return true;
+}
+
+int JobTable::create(int job) {
+    if (job > kJobSlots - 1 || job < 0) {
+        return -1;
+    }
+    if (m_slots[job].has_value()) {
+        return -2;
+    }
+    m_slots[job].emplace();
+    return 0;
+}
+
+int JobTable::remove(int job) {
+    if (find(job) == nullptr) {
+        return -3;
+    }
+    m_slots[job].reset();
+    return 0;
+}
+
+Job* JobTable::find(int job) {
+    if (job < 0 || job >= kJobSlots || !m_slots[job].has_value()) {
+        return nullptr;
+    }
+    return &*m_slots[job];
+}
+
+}  // namespace linvale

@@ -1,0 +1,35 @@
+// The process-wide state of the core library, kept in one place: the job
+// table, the switches, the file-settings block and the download buffer.
+// Unsynchronised by design: one operation at a time, from the caller's
+// user-interface thread.
+#pragma once
+
+#include <vector>
+
+#include "job_table.h"
+#include "linvale/linvale.h"
+
+namespace linvale {
+
+struct LineSlot {
+    char text[LV_LINE_SLOT];
+};
+
+struct LibraryState {
+    JobTable jobs;
+    int peglineMode = 0;
+    int deferReprocess = 0;
+    LvWindow* progressWindow = nullptr;
+    int logEnabled = 0;
+    int nameCheckNumericOnly = 1;
+    int nameCheckMaxLength = 9;
+    // The units and conventions of the raw file being read; refilled by
+    // each read that looks for settings.
+    JobSettings fileSettings{};
+    // Lines received by a download, held until the end of the transfer.
+    std::vector<LineSlot> downloadBuffer;
+};
+
+LibraryState& libraryState();
+
+}  // namespace linvale

@@ -1,0 +1,45 @@
+// The program's settings, as the desktop program and linvale-cli read and
+// write them: sections under "Software\Quarn\Linvale\" in the machine hive
+// when it can be written, otherwise in the user hive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "linvale/platform/settings_store.h"
+#include "linvale/records.h"
+
+namespace linvale::frontend {
+
+inline constexpr std::string_view kSettingsRoot = "Software\\Quarn\\Linvale\\";
+
+class Profile {
+public:
+    // The hive the program uses: the machine hive when it is writable, else
+    // the user hive. Reading from the user hive falls back to the machine
+    // hive for a value the user hive lacks, which is what the program reads
+    // once it has copied the machine settings into the user hive.
+    static Profile forProgram();
+    Profile(platform::SettingsStore primary, platform::Hive hive);
+
+    platform::Hive hive() const { return m_hive; }
+
+    // The default when the value is missing or of the other type.
+    std::int32_t getInt(std::string_view section, std::string_view value,
+                        std::int32_t fallback) const;
+    // The default when the value is missing or longer than 1024 characters.
+    std::string getString(std::string_view section, std::string_view value,
+                          std::string_view fallback) const;
+    bool writeInt(std::string_view section, std::string_view value, std::int32_t number);
+    bool writeString(std::string_view section, std::string_view value, std::string_view text);
+
+private:
+    platform::SettingsStore m_store;
+    platform::Hive m_hive;
+};
+
+// The default job settings of new jobs, from section "Settings".
+JobSettings loadDefaultJobSettings(const Profile& profile);
+
+}  // namespace linvale::frontend

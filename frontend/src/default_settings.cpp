@@ -1,0 +1,98 @@
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+#include "linvale/frontend/profile.h"
+
+namespace linvale::frontend {
+
+namespace {
+
+constexpr std::size_t kMaxText = 1024;
+
+std::string keyOf(std::string_view section) {
+    std::string key(kSettingsRoot);
+    key += section;
+    return key;
+}
+
+// A decimal number at the start of a text, as the program converts stored
+// factors; 0 when there is none. Independent of the locale.
+double leadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '+') {
+        ++i;
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return res.ec == std::errc() ? value : 0.0;
+}
+
+}  // namespace
+
+Profile::Profile(platform::SettingsStore primary, platform::Hive hive)
+    : m_store(std::move(primary)), m_hive(hive) {}
+
+Profile Profile::forProgram() {
+    auto machine = platform::SettingsStore::forHive(platform::Hive::Machine);
+    if (machine.isWritable()) {
+        return Profile(std::move(machine), platform::Hive::Machine);
+    }
+    return Profile(platform::SettingsStore::forHive(platform::Hive::User), platform::Hive::User);
+}
+
+std::int32_t Profile::getInt(std::string_view section, std::string_view value,
+                             std::int32_t fallback) const {
+    const std::string key = keyOf(section);
+    std::optional<std::uint32_t> number = m_store.readDword(key, value);
+    if (!number && m_hive == platform::Hive::User && !m_store.read(key, value)) {
+        number = platform::SettingsStore::forHive(platform::Hive::Machine).readDword(key, value);
+    }
+    return number ? static_cast<std::int32_t>(*number) : fallback;
+}
+
+std::string Profile::getString(std::string_view section, std::string_view value,
+                               std::string_view fallback) const {
+    const std::string key = keyOf(section);
+    std::optional<std::string> text = m_store.readString(key, value);
+    if (!text && m_hive == platform::Hive::User && !m_store.read(key, value)) {
+        text = platform::SettingsStore::forHive(platform::Hive::Machine).readString(key, value);
+    }
+    if (!text || text->size() > kMaxText) {
+        return std::string(fallback);
+    }
+    return *text;
+}
+
+bool Profile::writeInt(std::string_view section, std::string_view value, std::int32_t number) {
+    return m_store.writeDword(keyOf(section), value, static_cast<std::uint32_t>(number));
+}
+
+bool Profile::writeString(std::string_view section, std::string_view value, std::string_view text) {
+    return m_store.writeString(keyOf(section), value, text);
+}
+
+JobSettings loadDefaultJobSettings(const Profile& profile) {
+    JobSettings s;
+    std::memset(&s, 0, sizeof s);
+    const std::string distance = profile.getString("Settings", "Distance", "F");
+    s.dist_unit = distance.empty() ? 'F' : distance[0];
+    const std::string angle = profile.getString("Settings", "Angle", "D");
+    s.angle_unit = angle.empty() ? 'D' : angle[0];
+    const std::int32_t va = profile.getInt("Settings", "VA", 0);
+    s.zero_va = va >= 0 && va <= 3 ? va : 0;
+    s.scale_adjust = profile.getInt("Settings", "MapOn", 0) != 0 ? 1 : 0;
+    s.scale_factor = leadingNumber(profile.getString("Settings", "MapFactor", "1.0000"));
+    s.cr_adjust = profile.getInt("Settings", "C&ROn", 1) != 0 ? 1 : 0;
+    s.cr_coefficient = leadingNumber(profile.getString("Settings", "C&RFactor", "0.132"));
+    s.sea_level_adjust = profile.getInt("Settings", "SeaOn", 0) != 0 ? 1 : 0;
+    s.coord_order = profile.getInt("Settings", "CoordOrder", 0);
+    s.ha_raw_data = profile.getInt("Settings", "HA", 0) != 0 ? 1 : 0;
+    s.zero_azimuth = profile.getInt("Settings", "Azimuth", 0);
+    return s;
+}
+
+}  // namespace linvale::frontend

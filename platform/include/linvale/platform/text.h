@@ -1,0 +1,32 @@
+// Small text helpers shared by every library.
+#pragma once
+
+#include <cstdarg>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace linvale::platform {
+
+// printf-style formatting into a std::string of any length.
+std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string vstrprintf(const char* format, std::va_list args);
+
+// Copies `text` into a fixed text field of `size` bytes, cut to size - 1
+// characters and always zero-terminated.
+void copyField(char* field, std::size_t size, std::string_view text);
+template <std::size_t N>
+void copyField(char (&field)[N], std::string_view text) {
+    copyField(field, N, text);
+}
+
+// ASCII-only case-insensitive comparison (the registry's and the settings
+// vocabulary's rule; never locale-dependent).
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// The time written into files: now, or $SOURCE_DATE_EPOCH when it is set,
+// as local time (TZ is honoured).
+std::time_t fileTimestamp();
+std::tm localFileTime();
+
+}  // namespace linvale::platform

@@ -1,0 +1,130 @@
+#include "linvale/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace linvale::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+// The permissions a newly created file gets: 0666 less the umask. The umask
+// is read from /proc, since reading it with umask() would change it for a
+// moment under the other threads' feet.
+mode_t defaultMode() {
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r"); status != nullptr) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { abandon(); }
+
+AtomicFile::Status AtomicFile::open(const fs::path& target) {
+    abandon();
+    m_failed = false;
+    std::error_code ec;
+    fs::path resolved = target;
+    if (fs::is_symlink(target, ec)) {
+        resolved = fs::weakly_canonical(target, ec);
+        if (ec) {
+            resolved = target;
+        }
+    }
+    m_target = resolved;
+
+    mode_t mode = defaultMode();
+    struct stat st {};
+    if (::stat(resolved.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || ::access(resolved.c_str(), W_OK) != 0) {
+            return Status::CannotCreate;
+        }
+        mode = st.st_mode & 07777;
+    }
+
+    fs::path folder = resolved.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::string pattern = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return Status::CannotCreate;
+    }
+    ::fchmod(fd, mode);
+    m_temp = pattern;
+    m_file = ::fdopen(fd, "wb");
+    if (m_file == nullptr) {
+        ::close(fd);
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+        return Status::CannotCreate;
+    }
+    std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
+    return Status::Ok;
+}
+
+bool AtomicFile::write(const char* data, std::size_t size) {
+    if (!ok()) {
+        return false;
+    }
+    if (size != 0 && std::fwrite(data, 1, size, m_file) != size) {
+        m_failed = true;
+    }
+    return !m_failed;
+}
+
+bool AtomicFile::write(std::string_view data) { return write(data.data(), data.size()); }
+
+AtomicFile::Status AtomicFile::commit() {
+    if (m_file == nullptr) {
+        return Status::CannotCreate;
+    }
+    bool good = !m_failed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    good = (std::fclose(m_file) == 0) && good;
+    m_file = nullptr;
+    if (!good) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+        return Status::WriteFailed;
+    }
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+        return Status::CannotCreate;
+    }
+    m_temp.clear();
+    return Status::Ok;
+}
+
+void AtomicFile::abandon() {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+}  // namespace linvale::platform

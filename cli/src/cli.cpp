@@ -74,7 +74,7 @@ const std::set<std::string, std::less<>> kJobSettingOptions = {
     "--dist", "--angle", "--zero-va", "--order", "--ha", "--zero-az", "--cr", "--sea", "--scale"};
 
 class Arguments {
-public:
+  public:
     Arguments(const std::vector<std::string>& args, std::size_t first,
               const std::set<std::string, std::less<>>& valued,
               const std::set<std::string, std::less<>>& flags) {
@@ -126,7 +126,7 @@ public:
         return m_positional[0];
     }
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> m_values;
     std::set<std::string, std::less<>> m_flags;
     std::vector<std::string> m_positional;
@@ -167,7 +167,8 @@ JobSettings jobSettings(const Arguments& args) {
         s.dist_unit = choose<char>("--dist", *v, {{"M", 'M'}, {"F", 'F'}, {"N", 'N'}});
     }
     if (auto v = args.value("--angle")) {
-        s.angle_unit = choose<char>("--angle", *v, {{"D", 'D'}, {"G", 'G'}, {"L", 'L'}, {"M", 'M'}});
+        s.angle_unit =
+            choose<char>("--angle", *v, {{"D", 'D'}, {"G", 'G'}, {"L", 'L'}, {"M", 'M'}});
     }
     if (auto v = args.value("--zero-va")) {
         s.zero_va = choose<int>("--zero-va", *v,
@@ -218,19 +219,26 @@ int fileTypeOf(const std::string& format, bool allowJob) {
 // What a library code means for the file at hand.
 std::string describe(int code, const std::string& path) {
     switch (code) {
-        case LV_ERR_OPEN_INPUT: return "cannot open input file '" + path + "'";
-        case LV_ERR_READ: return "cannot read '" + path + "' (read error, or a job file in decimal degrees)";
-        case LV_ERR_MEMORY: return "out of memory reading '" + path + "'";
-        case LV_ERR_FILE_TYPE: return "no reader for the format of '" + path + "'";
-        case -2: return "cannot create '" + path + "'";
-        case -3: return "error writing '" + path + "'";
-        default: return "operation failed on '" + path + "'";
+        case LV_ERR_OPEN_INPUT:
+            return "cannot open input file '" + path + "'";
+        case LV_ERR_READ:
+            return "cannot read '" + path + "' (read error, or a job file in decimal degrees)";
+        case LV_ERR_MEMORY:
+            return "out of memory reading '" + path + "'";
+        case LV_ERR_FILE_TYPE:
+            return "no reader for the format of '" + path + "'";
+        case -2:
+            return "cannot create '" + path + "'";
+        case -3:
+            return "error writing '" + path + "'";
+        default:
+            return "operation failed on '" + path + "'";
     }
 }
 
 // One job slot of the library, created for a command and deleted after it.
 class JobSlot {
-public:
+  public:
     JobSlot() {
         int err = 0;
         CreateJob(kSlot, &err);
@@ -261,7 +269,7 @@ public:
         return count;
     }
 
-private:
+  private:
     static constexpr int kSlot = 0;
 };
 
@@ -376,8 +384,9 @@ int exportCommand(const std::vector<std::string>& argv, std::ostream&) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // A usage error is one line on standard error, as every other failure.
     if (args.empty()) {
-        err << kUsage;
+        err << "linvale-cli: error: missing command (try 'linvale-cli --help')\n";
         return kExitUsage;
     }
     const std::string& command = args[0];
@@ -400,7 +409,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {
-        err << "linvale-cli: error: unknown command '" << command << "'\n" << kUsage;
+        err << "linvale-cli: error: unknown command '" << command << "'\n";
         return kExitUsage;
     }
     if (wantsHelp(args)) {

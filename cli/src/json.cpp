@@ -14,7 +14,7 @@ std::string_view field(const char (&text)[N]) {
 }
 
 class ObjectWriter {
-public:
+  public:
     explicit ObjectWriter(std::string& out) : m_out(out) { m_out += '{'; }
     ~ObjectWriter() { m_out += '}'; }
     ObjectWriter(const ObjectWriter&) = delete;
@@ -41,7 +41,7 @@ public:
         appendJsonString(m_out, value);
     }
 
-private:
+  private:
     std::string& m_out;
     bool m_first = true;
 };

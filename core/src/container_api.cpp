@@ -27,7 +27,9 @@ LINVALE_API void CreateJob(int job, int* err) {
     }
 }
 
-LINVALE_API void DeleteTheJob(int job, int* err) { orDummy(err) = libraryState().jobs.remove(job); }
+LINVALE_API void DeleteTheJob(int job, int* err) {
+    orDummy(err) = libraryState().jobs.remove(job);
+}
 
 LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, int* err) {
     int& result = orDummy(err);
@@ -37,7 +39,9 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
         return;
     }
     const std::size_t size = records->size();
-    const std::size_t at = pos < 0 ? size : (static_cast<std::size_t>(pos) > size ? size : static_cast<std::size_t>(pos));
+    const std::size_t at =
+        pos < 0 ? size
+                : (static_cast<std::size_t>(pos) > size ? size : static_cast<std::size_t>(pos));
     try {
         records->insert(records->begin() + static_cast<std::ptrdiff_t>(at), *rec);
         result = 0;
@@ -83,10 +87,18 @@ LINVALE_API void MarkEntry(int job, int index, int action, int* err) {
     result = 0;
 }
 
-LINVALE_API void SetDeferReprocess(int on) { libraryState().deferReprocess = on; }
-LINVALE_API void SetPeglineMode(int on) { libraryState().peglineMode = on; }
-LINVALE_API void SetProgressDlg(LvWindow* window) { libraryState().progressWindow = window; }
-LINVALE_API void LinvaleDll_EnableLog(int on) { libraryState().logEnabled = on; }
+LINVALE_API void SetDeferReprocess(int on) {
+    libraryState().deferReprocess = on;
+}
+LINVALE_API void SetPeglineMode(int on) {
+    libraryState().peglineMode = on;
+}
+LINVALE_API void SetProgressDlg(LvWindow* window) {
+    libraryState().progressWindow = window;
+}
+LINVALE_API void LinvaleDll_EnableLog(int on) {
+    libraryState().logEnabled = on;
+}
 LINVALE_API void SetPointNameCheckCriteria(int check, int maxLength) {
     libraryState().nameCheckNumericOnly = check;
     libraryState().nameCheckMaxLength = maxLength;

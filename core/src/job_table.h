@@ -24,7 +24,7 @@ SurveyRecord freshRecord(int sc = LV_SC_CO);
 bool hasCoordinates(const SurveyRecord& record);
 
 class JobTable {
-public:
+  public:
     // 0 done, -1 number greater than 3, -2 slot busy.
     int create(int job);
     // 0 done, -3 number out of range or slot empty.
@@ -32,7 +32,7 @@ public:
     // The job in a slot, or null for an empty slot or a number out of range.
     Job* find(int job);
 
-private:
+  private:
     std::array<std::optional<Job>, kJobSlots> m_slots;
 };
 

@@ -19,7 +19,8 @@ bool LineReader::fill() {
         m_begin = 0;
     }
     while (!m_eof && m_end < m_buffer.size()) {
-        const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+        const std::size_t got =
+            std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
         m_end += got;
         if (got == 0) {
             if (std::ferror(m_file)) {

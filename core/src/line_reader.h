@@ -12,7 +12,7 @@
 namespace linvale {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::FILE* file);
 
     // The next line into `slot`; false at the end of the file or on a read
@@ -22,7 +22,7 @@ public:
     // Starts again from the beginning of the file.
     bool rewind();
 
-private:
+  private:
     bool fill();
 
     std::FILE* m_file;

@@ -111,8 +111,8 @@ void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSett
     } else {
         for (int first = 0; first < total; first += kReadBlock) {
             const int n = total - first < kReadBlock ? total - first : kReadBlock;
-            const int kept = readBlock(fileType, buffer.data() + first, n, *records, *settings,
-                                       fileSettings);
+            const int kept =
+                readBlock(fileType, buffer.data() + first, n, *records, *settings, fileSettings);
             if (kept < 0) {
                 *err = kept;
                 break;
@@ -213,7 +213,8 @@ extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath
                 break;
             }
             if (n > 0) {
-                const int kept = readBlock(fileType, block.get(), n, *records, *settings, fileSettings);
+                const int kept =
+                    readBlock(fileType, block.get(), n, *records, *settings, fileSettings);
                 if (kept < 0) {
                     result = kept;
                     break;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <optional>
 
 #include "job_table.h"
@@ -19,12 +19,11 @@ constexpr std::array<std::string_view, 14> kCodes = {"CO", "ST", "SS", "CP", "SO
                                                      "UP", "MP", "F1", "F2", "",   "MC", "UC"};
 
 constexpr std::array<std::string_view, 17> kSettingKeywords = {
-    "Dist Units",        "Angle Units",          "Zero azimuth",
-    "Zero VA",           "Coord Order",          "HA Raw data",
-    "Sea Level Adjustment", "Scale Adjustment",  "Scale Factor",
-    "C & R Adjustment",  "C & R Coefficient",    "Coordinate Order",
-    "Distance Units",    "Zero Azimuth",         "C&R correction",
-    "Sea level correction", "Projection correction"};
+    "Dist Units",           "Angle Units",      "Zero azimuth",         "Zero VA",
+    "Coord Order",          "HA Raw data",      "Sea Level Adjustment", "Scale Adjustment",
+    "Scale Factor",         "C & R Adjustment", "C & R Coefficient",    "Coordinate Order",
+    "Distance Units",       "Zero Azimuth",     "C&R correction",       "Sea level correction",
+    "Projection correction"};
 
 constexpr std::size_t kMaxNumberText = 17;
 
@@ -35,7 +34,7 @@ bool isBlank(char c) {
 // Walks the fields after the record code. A field is "missing" when the line
 // has fewer commas than its position needs.
 class FieldCursor {
-public:
+  public:
     FieldCursor(std::string_view line, std::size_t start) : m_line(line), m_pos(start) {}
 
     // The next field up to its comma, or to the end of the line for the
@@ -63,7 +62,7 @@ public:
         return m_present && m_line.find(',', m_pos) != std::string_view::npos;
     }
 
-private:
+  private:
     std::string_view m_line;
     std::size_t m_pos;
     bool m_present = true;
@@ -72,7 +71,7 @@ private:
 // Reads the fields of one record type; the first fault makes the line
 // unreadable.
 class RecordReader {
-public:
+  public:
     RecordReader(std::string_view line, std::size_t fieldsStart, const JobSettings& job,
                  const JobSettings& file)
         : m_cursor(line, fieldsStart), m_job(job), m_file(file) {}
@@ -158,7 +157,7 @@ public:
         }
     }
 
-private:
+  private:
     static bool hasHighByte(std::string_view text) {
         return std::any_of(text.begin(), text.end(),
                            [](char c) { return static_cast<unsigned char>(c) >= 128; });
@@ -194,8 +193,8 @@ private:
     bool m_ok = true;
 };
 
-void readStation(RecordReader& r, SurveyRecord& rec, std::string_view line,
-                 const JobSettings& job, const JobSettings& file) {
+void readStation(RecordReader& r, SurveyRecord& rec, std::string_view line, const JobSettings& job,
+                 const JobSettings& file) {
     const auto commas = std::count(line.begin(), line.end(), ',');
     if (commas < 6) {
         r.fail();
@@ -345,7 +344,8 @@ bool parseLine(std::string_view line, const JobSettings& job, const JobSettings&
     const int sc = recordTypeOf(code);
 
     const std::string_view text = line.substr(comma + 1);
-    if (sc == LV_SC_CO && mentionsSetting(text) && text.substr(0, kInvalidPrefix.size()) != kInvalidPrefix) {
+    if (sc == LV_SC_CO && mentionsSetting(text) &&
+        text.substr(0, kInvalidPrefix.size()) != kInvalidPrefix) {
         return false;
     }
 

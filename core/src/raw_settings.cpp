@@ -65,14 +65,17 @@ std::optional<int> onWithNumber(std::string_view value, double& number, bool off
 }
 
 std::optional<int> onOff(std::string_view value) {
-    if (value == "On") return 1;
-    if (value == "Off") return 0;
+    if (value == "On")
+        return 1;
+    if (value == "Off")
+        return 0;
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string_view> findSetting(const LineSlot* lines, int n, std::string_view keyword) {
+std::optional<std::string_view> findSetting(const LineSlot* lines, int n,
+                                            std::string_view keyword) {
     for (int i = 0; i < n; ++i) {
         const std::string_view line(lines[i].text, ::strnlen(lines[i].text, LV_LINE_SLOT));
         if (line.find("CO") == std::string_view::npos) {
@@ -91,8 +94,8 @@ std::optional<std::string_view> findSetting(const LineSlot* lines, int n, std::s
     return std::nullopt;
 }
 
-void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings,
-                         JobSettings* jobSettings, int n, int fileType) {
+void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings, JobSettings* jobSettings,
+                         int n, int fileType) {
     JobSettings& file = *fileSettings;
     JobSettings& job = *jobSettings;
     diagLog("GetQuarnRawSettings: IN dist_unit file=%X tran=%X (%s %d)\n",
@@ -139,38 +142,55 @@ void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings,
     settle(&JobSettings::dist_unit, either(
                                         "Dist Units",
                                         [](std::string_view v) -> OptChar {
-                                            if (v == "Metres") return 'M';
-                                            if (v == "Feet") return 'F';
-                                            if (v == "Feet INTL") return 'N';
+                                            if (v == "Metres")
+                                                return 'M';
+                                            if (v == "Feet")
+                                                return 'F';
+                                            if (v == "Feet INTL")
+                                                return 'N';
                                             return std::nullopt;
                                         },
                                         "Distance Units",
                                         [](std::string_view v) -> OptChar {
-                                            if (v == "Meters") return 'M';
-                                            if (v == "USFt") return 'F';
-                                            if (v == "IntFt") return 'N';
+                                            if (v == "Meters")
+                                                return 'M';
+                                            if (v == "USFt")
+                                                return 'F';
+                                            if (v == "IntFt")
+                                                return 'N';
                                             return std::nullopt;
                                         }));
     settle(&JobSettings::angle_unit, only("Angle Units", [](std::string_view v) -> OptChar {
-               if (v == "Degrees" || v == "Quadrant" || v == "DDDMMSS") return 'D';
-               if (v == "Gons") return 'G';
-               if (v == "Mils 6000" || v == "Mils60") return 'L';
-               if (v == "Mils 6400" || v == "Mils64") return 'M';
-               if (v == "Dec. Deg.") return 'I';
-               return std::nullopt;
-           }));
+        if (v == "Degrees" || v == "Quadrant" || v == "DDDMMSS")
+            return 'D';
+        if (v == "Gons")
+            return 'G';
+        if (v == "Mils 6000" || v == "Mils60")
+            return 'L';
+        if (v == "Mils 6400" || v == "Mils64")
+            return 'M';
+        if (v == "Dec. Deg.")
+            return 'I';
+        return std::nullopt;
+    }));
     auto northSouth = [](std::string_view v) -> OptInt {
-        if (v == "North") return 0;
-        if (v == "South") return 1;
+        if (v == "North")
+            return 0;
+        if (v == "South")
+            return 1;
         return std::nullopt;
     };
-    settle(&JobSettings::zero_azimuth, either("Zero azimuth", northSouth, "Zero Azimuth", northSouth));
+    settle(&JobSettings::zero_azimuth,
+           either("Zero azimuth", northSouth, "Zero Azimuth", northSouth));
     settle(&JobSettings::zero_va, only("Zero VA", [](std::string_view v) -> OptInt {
-               if (v == "Zenith") return 0;
-               if (v == "Nadir") return 1;
-               if (v == "Compass") return 3;
-               return 2;
-           }));
+        if (v == "Zenith")
+            return 0;
+        if (v == "Nadir")
+            return 1;
+        if (v == "Compass")
+            return 3;
+        return 2;
+    }));
 
     // The alternative keywords state a correction and its number together:
     // "C&R correction: On 0.200", "Projection correction: On 0.9996".
@@ -203,18 +223,20 @@ void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings,
     settle(&JobSettings::sea_level_adjust,
            either("Sea Level Adjustment", onOff, "Sea level correction",
                   [](std::string_view v) -> OptInt {
-                      if (equalsNoCase(v, "On")) return 1;
-                      if (equalsNoCase(v, "Off")) return 0;
+                      if (equalsNoCase(v, "On"))
+                          return 1;
+                      if (equalsNoCase(v, "Off"))
+                          return 0;
                       return std::nullopt;
                   }));
-    settle(&JobSettings::coord_order,
-           either(
-               "Coord Order", [](std::string_view v) -> OptInt { return v == "NEZ" ? 0 : 1; },
-               "Coordinate Order",
-               [](std::string_view v) -> OptInt { return v == "NE/YX" ? 0 : 1; }));
+    settle(
+        &JobSettings::coord_order,
+        either(
+            "Coord Order", [](std::string_view v) -> OptInt { return v == "NEZ" ? 0 : 1; },
+            "Coordinate Order", [](std::string_view v) -> OptInt { return v == "NE/YX" ? 0 : 1; }));
     settle(&JobSettings::ha_raw_data, only("HA Raw data", [](std::string_view v) -> OptInt {
-               return v == "HA zero to BS" ? 1 : 0;
-           }));
+        return v == "HA zero to BS" ? 1 : 0;
+    }));
 
     diagLog("GetQuarnRawSettings: OUT dist_unit file=%c tran=%c (%s %d)\n", file.dist_unit,
             job.dist_unit, "parseqrf", __LINE__);

@@ -19,7 +19,7 @@ std::optional<std::string_view> findSetting(const LineSlot* lines, int n, std::s
 // Fills `fileSettings` from the settings lines among the first `n` lines;
 // what the file does not state is taken from `jobSettings`. With file type 4
 // (a job file) every stated setting is also copied into `jobSettings`.
-void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings,
-                         JobSettings* jobSettings, int n, int fileType);
+void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings, JobSettings* jobSettings,
+                         int n, int fileType);
 
 }  // namespace linvale::raw

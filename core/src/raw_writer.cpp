@@ -20,7 +20,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 void appendFixed(std::string& out, double value, int decimals) {
     char text[400];
-    const auto res = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto res =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     out.append(text, res.ptr);
 }
 
@@ -44,31 +45,44 @@ void appendTextComma(std::string& out, const char (&field)[N]) {
 
 const char* distanceName(char unit) {
     switch (unit) {
-        case 'F': return "Feet";
-        case 'N': return "Feet INTL";
-        default: return "Metres";
+        case 'F':
+            return "Feet";
+        case 'N':
+            return "Feet INTL";
+        default:
+            return "Metres";
     }
 }
 
 const char* angleName(char unit) {
     switch (unit) {
-        case 'G': return "Gons";
-        case 'L': return "Mils 6000";
-        case 'M': return "Mils 6400";
-        default: return "Degrees";
+        case 'G':
+            return "Gons";
+        case 'L':
+            return "Mils 6000";
+        case 'M':
+            return "Mils 6400";
+        default:
+            return "Degrees";
     }
 }
 
 const char* zeroVaName(int zero) {
     switch (zero) {
-        case 1: return "Nadir";
-        case 2: return "Horizon";
-        case 3: return "Compass";
-        default: return "Zenith";
+        case 1:
+            return "Nadir";
+        case 2:
+            return "Horizon";
+        case 3:
+            return "Compass";
+        default:
+            return "Zenith";
     }
 }
 
-const char* onOff(int flag) { return flag != 0 ? "On" : "Off"; }
+const char* onOff(int flag) {
+    return flag != 0 ? "On" : "Off";
+}
 
 bool admitted(const SurveyRecord& record) {
     if (record.SC == LV_SC_INVALID) {
@@ -94,7 +108,8 @@ std::string headerText(const JobSettings& s) {
     line(strprintf("%s,%s: %s", "CO", "Zero azimuth", s.zero_azimuth == 1 ? "South" : "North"));
     line(strprintf("%s,%s: %s", "CO", "Zero VA", zeroVaName(s.zero_va)));
     line(strprintf("%s,%s: %s", "CO", "Coord Order", s.coord_order == 1 ? "ENZ" : "NEZ"));
-    line(strprintf("%s,%s: %s", "CO", "HA Raw data", s.ha_raw_data != 0 ? "HA zero to BS" : "Azimuth"));
+    line(strprintf("%s,%s: %s", "CO", "HA Raw data",
+                   s.ha_raw_data != 0 ? "HA zero to BS" : "Azimuth"));
     line(strprintf("%s,%s: %s", "CO", "Sea Level Adjustment", onOff(s.sea_level_adjust)));
     line(strprintf("%s,%s: %s", "CO", "Scale Adjustment", onOff(s.scale_adjust)));
     // Numbers never go through printf: the host program's locale must not
@@ -237,13 +252,21 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
             return;
         }
         switch (file.commit()) {
-            case platform::AtomicFile::Status::Ok: result = 0; break;
-            case platform::AtomicFile::Status::CannotCreate: result = LV_ERR_CREATE; break;
-            case platform::AtomicFile::Status::WriteFailed: result = LV_ERR_WRITE; break;
+            case platform::AtomicFile::Status::Ok:
+                result = 0;
+                break;
+            case platform::AtomicFile::Status::CannotCreate:
+                result = LV_ERR_CREATE;
+                break;
+            case platform::AtomicFile::Status::WriteFailed:
+                result = LV_ERR_WRITE;
+                break;
         }
     } catch (...) {
         result = LV_ERR_WRITE;
     }
 }
 
-extern "C" LINVALE_API int NExportToQuarnRaw(void) { return 0; }
+extern "C" LINVALE_API int NExportToQuarnRaw(void) {
+    return 0;
+}

@@ -18,7 +18,8 @@ std::int32_t registryNumber(std::string_view subkey, std::string_view name, std:
     return value ? static_cast<std::int32_t>(*value) : fallback;
 }
 
-std::string registryText(std::string_view subkey, std::string_view name, std::string_view fallback) {
+std::string registryText(std::string_view subkey, std::string_view name,
+                         std::string_view fallback) {
     const auto store = platform::SettingsStore::forHive(platform::Hive::Machine);
     const auto value = store.readString(registryKey(subkey), name);
     if (!value || value->size() >= 1024) {

@@ -26,7 +26,8 @@ double unpackDegrees(double packed) {
     // minutes and seconds digits are exactly those a surveyor sees.
     char text[400];
     const double magnitude = std::fabs(packed);
-    const auto res = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 8);
+    const auto res =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 8);
     if (res.ec != std::errc() || !std::isfinite(packed)) {
         return packed;
     }
@@ -105,39 +106,76 @@ bool convertAngle(double& value, char from, char to) {
     switch (from) {
         case 'D':
             switch (to) {
-                case 'G': value = unpackDegrees(v) * kDegreesToGons; return true;
-                case 'L': value = unpackDegrees(v) * kDegreesToRadians * kRadiansToMils6000; return true;
-                case 'M': value = unpackDegrees(v) * kDegreesToMils6400; return true;
-                default: return false;
+                case 'G':
+                    value = unpackDegrees(v) * kDegreesToGons;
+                    return true;
+                case 'L':
+                    value = unpackDegrees(v) * kDegreesToRadians * kRadiansToMils6000;
+                    return true;
+                case 'M':
+                    value = unpackDegrees(v) * kDegreesToMils6400;
+                    return true;
+                default:
+                    return false;
             }
         case 'G':
             switch (to) {
-                case 'D': value = packDegrees(v * kGonsToDegrees); return true;
-                case 'L': value = v * kGonsToRadians * kRadiansToMils6000; return true;
-                case 'M': value = v * kGonsToMils6400; return true;
-                default: return false;
+                case 'D':
+                    value = packDegrees(v * kGonsToDegrees);
+                    return true;
+                case 'L':
+                    value = v * kGonsToRadians * kRadiansToMils6000;
+                    return true;
+                case 'M':
+                    value = v * kGonsToMils6400;
+                    return true;
+                default:
+                    return false;
             }
         case 'I':
             switch (to) {
-                case 'D': value = packDegrees(v * kDegreesToRadians * kRadiansToDegrees); return true;
-                case 'G': value = v * kDegreesToRadians * kRadiansToGons; return true;
-                case 'L': value = v * kDegreesToRadians * kRadiansToMils6000; return true;
-                case 'M': value = v * kDegreesToRadians * kRadiansToMils6400; return true;
-                default: return false;
+                case 'D':
+                    value = packDegrees(v * kDegreesToRadians * kRadiansToDegrees);
+                    return true;
+                case 'G':
+                    value = v * kDegreesToRadians * kRadiansToGons;
+                    return true;
+                case 'L':
+                    value = v * kDegreesToRadians * kRadiansToMils6000;
+                    return true;
+                case 'M':
+                    value = v * kDegreesToRadians * kRadiansToMils6400;
+                    return true;
+                default:
+                    return false;
             }
         case 'L':
             switch (to) {
-                case 'D': value = packDegrees(v * kMils6000ToRadians * kRadiansToDegrees); return true;
-                case 'G': value = v * kMils6000ToRadians * kRadiansToGons; return true;
-                case 'M': value = v * kMils6000ToRadians * kRadiansToMils6400; return true;
-                default: return false;
+                case 'D':
+                    value = packDegrees(v * kMils6000ToRadians * kRadiansToDegrees);
+                    return true;
+                case 'G':
+                    value = v * kMils6000ToRadians * kRadiansToGons;
+                    return true;
+                case 'M':
+                    value = v * kMils6000ToRadians * kRadiansToMils6400;
+                    return true;
+                default:
+                    return false;
             }
         case 'M':
             switch (to) {
-                case 'D': value = packDegrees(v * kMils6400ToDegrees); return true;
-                case 'G': value = v * kMils6400ToGons; return true;
-                case 'L': value = v * kMils6400ToRadians * kRadiansToMils6000; return true;
-                default: return false;
+                case 'D':
+                    value = packDegrees(v * kMils6400ToDegrees);
+                    return true;
+                case 'G':
+                    value = v * kMils6400ToGons;
+                    return true;
+                case 'L':
+                    value = v * kMils6400ToRadians * kRadiansToMils6000;
+                    return true;
+                default:
+                    return false;
             }
         default:
             return false;
@@ -153,30 +191,48 @@ double halfTurn(double value, char angleUnit) {
             }
             return packDegrees(degrees);
         }
-        case 'G': return value + 200.0 >= 400.0 ? value + 200.0 - 400.0 : value + 200.0;
-        case 'L': return value + 3000.0 >= 6000.0 ? value + 3000.0 - 6000.0 : value + 3000.0;
-        case 'M': return value + 3200.0 >= 6400.0 ? value + 3200.0 - 6400.0 : value + 3200.0;
-        default: return value;
+        case 'G':
+            return value + 200.0 >= 400.0 ? value + 200.0 - 400.0 : value + 200.0;
+        case 'L':
+            return value + 3000.0 >= 6000.0 ? value + 3000.0 - 6000.0 : value + 3000.0;
+        case 'M':
+            return value + 3200.0 >= 6400.0 ? value + 3200.0 - 6400.0 : value + 3200.0;
+        default:
+            return value;
     }
 }
 
 double toRadians(char angleUnit, double value) {
     switch (angleUnit) {
-        case 'D': return unpackDegrees(value) * kDegreesToRadians;
-        case 'G': return value * kGonsToRadians;
-        case 'L': return value * kMils6000ToRadians;
-        case 'M': return value * kMils6400ToRadians;
-        default: return 0.0;
+        case 'D':
+            return unpackDegrees(value) * kDegreesToRadians;
+        case 'G':
+            return value * kGonsToRadians;
+        case 'L':
+            return value * kMils6000ToRadians;
+        case 'M':
+            return value * kMils6400ToRadians;
+        default:
+            return 0.0;
     }
 }
 
 bool fromRadians(char angleUnit, double radians, double& out) {
     switch (angleUnit) {
-        case 'D': out = packDegrees(radians * kRadiansToDegrees); return true;
-        case 'G': out = radians * kRadiansToGons; return true;
-        case 'L': out = radians * kRadiansToMils6000; return true;
-        case 'M': out = radians * kRadiansToMils6400; return true;
-        default: return false;
+        case 'D':
+            out = packDegrees(radians * kRadiansToDegrees);
+            return true;
+        case 'G':
+            out = radians * kRadiansToGons;
+            return true;
+        case 'L':
+            out = radians * kRadiansToMils6000;
+            return true;
+        case 'M':
+            out = radians * kRadiansToMils6400;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -4,7 +4,7 @@
 namespace linvale::units {
 
 // Angle factors, as the job files and instruments have always used them.
-inline constexpr double kDegreesToGons = 1.1111111111111112;   // 400/360
+inline constexpr double kDegreesToGons = 1.1111111111111112;     // 400/360
 inline constexpr double kDegreesToMils6400 = 17.77777777777778;  // 6400/360
 inline constexpr double kGonsToDegrees = 0.9;
 inline constexpr double kGonsToMils6400 = 16.0;

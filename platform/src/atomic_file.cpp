@@ -37,7 +37,9 @@ mode_t defaultMode() {
 
 }  // namespace
 
-AtomicFile::~AtomicFile() { abandon(); }
+AtomicFile::~AtomicFile() {
+    abandon();
+}
 
 AtomicFile::Status AtomicFile::open(const fs::path& target) {
     abandon();
@@ -93,7 +95,9 @@ bool AtomicFile::write(const char* data, std::size_t size) {
     return !m_failed;
 }
 
-bool AtomicFile::write(std::string_view data) { return write(data.data(), data.size()); }
+bool AtomicFile::write(std::string_view data) {
+    return write(data.data(), data.size());
+}
 
 AtomicFile::Status AtomicFile::commit() {
     if (m_file == nullptr) {

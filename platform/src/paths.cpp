@@ -31,7 +31,8 @@ fs::path homeDirectory() {
     if (!home.empty()) {
         return home;
     }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr) {
         return fs::path(entry->pw_dir);
     }
     return tempDirectory();
@@ -47,6 +48,8 @@ fs::path stateDirectory() {
     return dir.empty() ? homeDirectory() / ".local" / "state" : dir;
 }
 
-fs::path diagnosticLogPath() { return stateDirectory() / "linvale" / "Quarn.Log"; }
+fs::path diagnosticLogPath() {
+    return stateDirectory() / "linvale" / "Quarn.Log";
+}
 
 }  // namespace linvale::platform

@@ -15,7 +15,7 @@ namespace linvale::frontend {
 inline constexpr std::string_view kSettingsRoot = "Software\\Quarn\\Linvale\\";
 
 class Profile {
-public:
+  public:
     // The hive the program uses: the machine hive when it is writable, else
     // the user hive. Reading from the user hive falls back to the machine
     // hive for a value the user hive lacks, which is what the program reads
@@ -34,7 +34,7 @@ public:
     bool writeInt(std::string_view section, std::string_view value, std::int32_t number);
     bool writeString(std::string_view section, std::string_view value, std::string_view text);
 
-private:
+  private:
     platform::SettingsStore m_store;
     platform::Hive m_hive;
 };

@@ -1,0 +1,573 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli.h"
+
+namespace linvale::cli::test {
+
+// The JSON reader of json_test.cpp.
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+std::optional<JsonMembers> parseJsonObject(std::string_view text);
+std::optional<std::string> decodeJsonString(std::string_view token);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Metres per foot: the program's US survey foot factor (not 1200/3937,
+// which differs in the tenth decimal) and the international foot.
+constexpr double kUsFoot = 0.3048006095;
+constexpr double kIntFoot = 0.3048;
+
+// A raw file's 12 settings lines, in degrees and the given distance unit.
+std::string rawHeader(std::string_view distance) {
+    std::string h = "CO,Quarn RAW data format V2.00\r\n";
+    h += "CO,Dist Units: " + std::string(distance) + "\r\n";
+    h += "CO,Angle Units: Degrees\r\n"
+         "CO,Zero azimuth: North\r\n"
+         "CO,Zero VA: Zenith\r\n"
+         "CO,Coord Order: NEZ\r\n"
+         "CO,HA Raw data: Azimuth\r\n"
+         "CO,Sea Level Adjustment: Off\r\n"
+         "CO,Scale Adjustment: Off\r\n"
+         "CO,Scale Factor: 1.00000000\r\n"
+         "CO,C & R Adjustment: On\r\n"
+         "CO,C & R Coefficient: 0.1320\r\n";
+    return h;
+}
+
+// Six records covering what the dump has to show: coordinates, a station, a
+// side shot, a deleted side shot and two unreadable lines. Read into a job,
+// they follow the file's title comment, which is a record of its own (and
+// which the writer leaves out, as the header already holds it).
+constexpr const char* kTitle = "Quarn RAW data format V2.00";
+const std::vector<std::string> kRecords = {
+    "MP,1,,1000.0000,2000.0000,100.0000,CONTROL",
+    "ST,1,,2,,1.5400,0.00000,0.00000",
+    "SS,3,1.5000,100.0000,90.00000,90.00000,,FENCE",
+    "*SS,4,1.5000,33.0000,15.00000,90.00000,,GONE",
+    "CO,Temp 20\xB0"
+    "C",
+    "XX,not a record",
+};
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file's lines, each of which must end with CR LF.
+std::vector<std::string> crlfLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    for (std::string line : linesOf(readFile(path))) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << path << ": " << line;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string valueOf(const JsonMembers& members, std::string_view key) {
+    for (const auto& [name, value] : members) {
+        if (name == key) {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no key " << key;
+    return {};
+}
+
+// A quoted token compares as written; a number by its value.
+void expectToken(const std::string& token, const std::string& expected, const std::string& where) {
+    if (!expected.empty() && expected[0] == '"') {
+        EXPECT_EQ(token, expected) << where;
+    } else {
+        EXPECT_EQ(std::strtod(token.c_str(), nullptr), std::strtod(expected.c_str(), nullptr))
+            << where << ": " << token;
+    }
+}
+
+// One failure line on standard error, nothing on standard output.
+void expectFailure(const Result& r, int status, std::string_view fragment,
+                   const std::string& what) {
+    EXPECT_EQ(r.status, status) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(r.err.rfind("linvale-cli: error: ", 0), 0u) << what << ": " << r.err;
+    EXPECT_NE(r.err.find(fragment), std::string::npos) << what << ": " << r.err;
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << what << ": " << r.err;
+}
+
+std::string describe(const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& a : args) {
+        text += a + ' ';
+    }
+    return text;
+}
+
+// Every test runs in its own folder with its own settings hives.
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "linvale-cli-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        for (auto& [name, saved] : m_savedEnv) {
+            if (const char* v = std::getenv(name)) {
+                saved = v;
+            }
+        }
+        ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "machine.reg").c_str(), 1);
+        ::setenv("LINVALE_USER_HIVE", (m_dir / "user.reg").c_str(), 1);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, saved] : m_savedEnv) {
+            if (saved) {
+                ::setenv(name, saved->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string path(std::string_view name) const { return (m_dir / name).string(); }
+
+    // Stored program settings: lines such as "\"Distance\"=\"M\"".
+    void writeHive(const std::vector<std::string>& values) const {
+        std::ofstream out(m_dir / "machine.reg", std::ios::binary);
+        out << "Windows Registry Editor Version 5.00\r\n\r\n"
+               "[Software\\Quarn\\Linvale\\Settings]\r\n";
+        for (const auto& v : values) {
+            out << v << "\r\n";
+        }
+    }
+
+    std::string writeRaw(std::string_view name, std::string_view distance,
+                         const std::vector<std::string>& records = kRecords) const {
+        std::string text = rawHeader(distance);
+        for (const auto& r : records) {
+            text += r + "\r\n";
+        }
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+        return path(name);
+    }
+
+    static Result cli(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        Result r;
+        r.status = run(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    // Imports `input` into `job` and expects a silent success.
+    static void importOk(const std::string& input, const std::string& job,
+                         const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {"import", input, "--format", "raw", "-o", job};
+        args.insert(args.end(), options.begin(), options.end());
+        const Result r = cli(args);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+
+    // Runs a dump and parses every line.
+    static std::vector<JsonMembers> dump(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"dump"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Result r = cli(all);
+        EXPECT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<JsonMembers> objects;
+        for (const auto& line : linesOf(r.out)) {
+            auto members = parseJsonObject(line);
+            EXPECT_TRUE(members.has_value()) << line;
+            objects.push_back(members.value_or(JsonMembers{}));
+        }
+        return objects;
+    }
+
+    static JsonMembers settingsOf(const JsonMembers& line) {
+        EXPECT_EQ(line.size(), 1u);
+        return parseJsonObject(valueOf(line, "settings")).value_or(JsonMembers{});
+    }
+
+  private:
+    fs::path m_dir;
+    std::pair<const char*, std::optional<std::string>> m_savedEnv[2] = {
+        {"LINVALE_MACHINE_HIVE", std::nullopt}, {"LINVALE_USER_HIVE", std::nullopt}};
+};
+
+TEST_F(CliTest, ImportWritesTheJobFileAndDumpPrintsItsRecords) {
+    writeHive({"\"Distance\"=\"M\""});
+    const std::string job = path("topo.lvj");
+    importOk(writeRaw("topo.raw", "Metres"), job);
+
+    const auto lines = crlfLines(job);
+    ASSERT_EQ(lines.size(), 12u + kRecords.size());
+    EXPECT_EQ(lines[0], "CO,Quarn RAW data format V2.00");
+    EXPECT_EQ(lines[1], "CO,Dist Units: Metres");
+
+    struct Field {
+        std::size_t record;
+        const char* key;
+        std::string token;
+    };
+    const Field fields[] = {
+        {0, "SC", "0"},
+        {0, "Notes", '"' + std::string(kTitle) + '"'},
+        {1, "SC", "8"},
+        {1, "PtNum", "\"1\""},
+        {1, "Northing", "1000"},
+        {1, "Easting", "2000"},
+        {1, "Elev", "100"},
+        {1, "HA", "-999999"},
+        {1, "Code", "\"CONTROL\""},
+        {2, "SC", "1"},
+        {2, "BSN", "\"2\""},
+        {2, "HI", "1.54"},
+        {3, "SC", "2"},
+        {3, "PtNum", "\"3\""},
+        {3, "HT", "1.5"},
+        {3, "SD", "100"},
+        {3, "HA", "90"},
+        {3, "Code", "\"FENCE\""},
+        {3, "Status", "0"},
+        {4, "PtNum", "\"4\""},
+        {4, "Status", "2"},
+        {5, "SC", "11"},
+        {5, "Status", "1"},
+        {5, "Notes", "\"CO,Temp 20\\u00b0C\""},
+    };
+    const auto records = dump({job});
+    ASSERT_EQ(records.size(), 1 + kRecords.size());
+    for (const auto& r : records) {
+        EXPECT_EQ(r.size(), 20u);
+    }
+    for (const Field& f : fields) {
+        expectToken(valueOf(records[f.record], f.key), f.token,
+                    "record " + std::to_string(f.record) + " " + f.key);
+    }
+
+    // Read straight from the raw file, an unreadable line is an invalid
+    // record holding the line.
+    const auto direct = dump({path("topo.raw"), "--format", "raw"});
+    ASSERT_EQ(direct.size(), 1 + kRecords.size());
+    for (const Field& f : fields) {
+        expectToken(valueOf(direct[f.record], f.key), f.token,
+                    "raw record " + std::to_string(f.record) + " " + f.key);
+    }
+    expectToken(valueOf(direct[6], "SC"), "11", "raw record 6");
+    expectToken(valueOf(direct[6], "Status"), "1", "raw record 6");
+    expectToken(valueOf(direct[6], "Notes"), "\"XX,not a record\"", "raw record 6");
+}
+
+TEST_F(CliTest, DumpSettingsOfAJobFileComeFromItsHeader) {
+    writeHive({"\"Distance\"=\"N\"", "\"Angle\"=\"L\"", "\"SeaOn\"=dword:00000000"});
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job,
+             {"--dist", "F", "--angle", "G", "--zero-va", "horizon", "--order", "enz", "--ha", "bs",
+              "--zero-az", "south", "--cr", "0.2", "--sea", "on", "--scale", "0.9996"});
+
+    // The header wins over both the stored defaults and the options.
+    const auto lines = dump({job, "--settings", "--dist", "M", "--angle", "D", "--sea", "off"});
+    ASSERT_EQ(lines.size(), 2 + kRecords.size());
+    const JsonMembers settings = settingsOf(lines[0]);
+    const std::pair<const char*, std::string> expected[] = {
+        {"dist_unit", "\"F\""}, {"angle_unit", "\"G\""},    {"zero_va", "2"},
+        {"coord_order", "1"},   {"ha_raw_data", "1"},       {"zero_azimuth", "1"},
+        {"cr_adjust", "1"},     {"cr_coefficient", "0.2"},  {"sea_level_adjust", "1"},
+        {"scale_adjust", "1"},  {"scale_factor", "0.9996"},
+    };
+    for (const auto& [key, token] : expected) {
+        expectToken(valueOf(settings, key), token, key);
+    }
+}
+
+TEST_F(CliTest, StoredDefaultsComeFromTheHiveAndOptionsOverrideThem) {
+    struct Case {
+        std::optional<std::vector<std::string>> hive;  // nullopt: no hive file
+        std::vector<std::string> options;
+        std::vector<std::pair<const char*, std::string>> expected;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt,
+         {},
+         {{"dist_unit", "\"F\""},
+          {"angle_unit", "\"D\""},
+          {"zero_va", "0"},
+          {"cr_adjust", "1"},
+          {"cr_coefficient", "0.132"},
+          {"scale_adjust", "0"},
+          {"scale_factor", "1"},
+          {"sea_level_adjust", "0"},
+          {"coord_order", "0"}}},
+        {{{"\"Distance\"=\"M\"", "\"Angle\"=\"G\"", "\"VA\"=dword:00000001"}},
+         {},
+         {{"dist_unit", "\"M\""}, {"angle_unit", "\"G\""}, {"zero_va", "1"}}},
+        {{{"\"Distance\"=\"F\"", "\"VA\"=dword:00000001"}},
+         {"--dist", "M", "--zero-va", "compass", "--angle", "M"},
+         {{"dist_unit", "\"M\""}, {"zero_va", "3"}, {"angle_unit", "\"M\""}}},
+        {{{"\"MapOn\"=dword:00000001", "\"MapFactor\"=\"0.9996\"", "\"C&ROn\"=dword:00000000"}},
+         {},
+         {{"scale_adjust", "1"}, {"scale_factor", "0.9996"}, {"cr_adjust", "0"}}},
+        {{{"\"MapOn\"=dword:00000001", "\"MapFactor\"=\"0.9996\"", "\"C&ROn\"=dword:00000000"}},
+         {"--scale", "off", "--cr", "0.2"},
+         {{"scale_adjust", "0"}, {"cr_adjust", "1"}, {"cr_coefficient", "0.2"}}},
+        {{{"\"SeaOn\"=dword:00000001", "\"CoordOrder\"=dword:00000001", "\"HA\"=dword:00000001",
+           "\"Azimuth\"=dword:00000001"}},
+         {},
+         {{"sea_level_adjust", "1"},
+          {"coord_order", "1"},
+          {"ha_raw_data", "1"},
+          {"zero_azimuth", "1"}}},
+        {{{"\"SeaOn\"=dword:00000001", "\"CoordOrder\"=dword:00000001", "\"HA\"=dword:00000001",
+           "\"Azimuth\"=dword:00000001"}},
+         {"--sea", "off", "--order", "nez", "--ha", "azimuth", "--zero-az", "north"},
+         {{"sea_level_adjust", "0"},
+          {"coord_order", "0"},
+          {"ha_raw_data", "0"},
+          {"zero_azimuth", "0"}}},
+    };
+    const std::string raw = writeRaw("in.raw", "Metres");
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove(path("machine.reg"), ec);
+        if (c.hive) {
+            writeHive(*c.hive);
+        }
+        std::vector<std::string> args = {raw, "--format", "raw", "--settings"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto lines = dump(args);
+        ASSERT_FALSE(lines.empty());
+        const JsonMembers settings = settingsOf(lines[0]);
+        for (const auto& [key, token] : c.expected) {
+            expectToken(valueOf(settings, key), token, describe(c.options) + key);
+        }
+    }
+}
+
+TEST_F(CliTest, DistancesAreConvertedFromTheFileUnitToTheJobUnit) {
+    struct Case {
+        const char* storedDistance;
+        std::vector<std::string> options;
+        const char* headerLine;
+        double factor;
+    };
+    const Case cases[] = {
+        {"F", {}, "CO,Dist Units: Feet", 1.0},
+        {"F", {"--dist", "M"}, "CO,Dist Units: Metres", kUsFoot},
+        {"M", {}, "CO,Dist Units: Metres", kUsFoot},
+        {"M", {"--dist", "F"}, "CO,Dist Units: Feet", 1.0},
+        {"F", {"--dist", "N"}, "CO,Dist Units: Feet INTL", kUsFoot / kIntFoot},
+    };
+    const std::string raw = writeRaw("feet.raw", "Feet");
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.storedDistance) + " " + describe(c.options);
+        writeHive({"\"Distance\"=\"" + std::string(c.storedDistance) + "\""});
+        const std::string job = path("feet.lvj");
+        importOk(raw, job, c.options);
+        EXPECT_EQ(crlfLines(job).at(1), c.headerLine) << where;
+
+        // The job file keeps four decimals.
+        const double tolerance = c.factor == 1.0 ? 0.0 : 0.5e-4;
+        const auto records = dump({job});
+        ASSERT_EQ(records.size(), 1 + kRecords.size()) << where;
+        const std::pair<std::size_t, std::pair<const char*, double>> distances[] = {
+            {1, {"Northing", 1000.0}}, {1, {"Easting", 2000.0}}, {1, {"Elev", 100.0}},
+            {2, {"HI", 1.54}},         {3, {"HT", 1.5}},         {3, {"SD", 100.0}}};
+        for (const auto& [index, field] : distances) {
+            const double value = std::strtod(valueOf(records[index], field.first).c_str(), nullptr);
+            EXPECT_NEAR(value, field.second * c.factor, tolerance) << where << field.first;
+        }
+        EXPECT_EQ(valueOf(records[3], "HA"), "90") << where;
+    }
+
+    // Read without a job file in between, the conversion keeps every digit.
+    writeHive({"\"Distance\"=\"F\""});
+    const auto exact = dump({raw, "--format", "raw", "--dist", "M"});
+    ASSERT_EQ(exact.size(), 1 + kRecords.size());
+    EXPECT_DOUBLE_EQ(std::strtod(valueOf(exact[3], "SD").c_str(), nullptr), 100.0 * kUsFoot);
+    EXPECT_DOUBLE_EQ(std::strtod(valueOf(exact[1], "Northing").c_str(), nullptr), 1000.0 * kUsFoot);
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithOneErrorLine) {
+    const std::string raw = writeRaw("in.raw", "Metres");
+    const std::string job = path("job.lvj");
+    importOk(raw, job);
+    const std::string fresh = path("fresh.lvj");
+    const std::string out = path("out.raw");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "missing command"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--bogus"}, "unknown option --bogus"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--no-calc=yes"}, "unknown option"},
+        {{"import", raw, "--format", "raw"}, "missing option -o"},
+        {{"import", raw, "-o", fresh}, "missing option --format"},
+        {{"import", "--format", "raw", "-o", fresh}, "missing input file"},
+        {{"import", raw, raw, "--format", "raw", "-o", fresh}, "unexpected argument"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--dist", "X"},
+         "bad value 'X' for --dist"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--zero-va", "up"}, "for --zero-va"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--cr", "-0.1"}, "for --cr"},
+        {{"import", raw, "--format", "raw", "-o", fresh, "--scale", "1x"}, "for --scale"},
+        {{"import", raw, "--format", "sdr", "-o", fresh}, "unknown format 'sdr'"},
+        {{"import", raw, "--format", "job", "-o", fresh}, "unknown format 'job'"},
+        {{"dump", job, "--format", "xyz"}, "unknown format 'xyz'"},
+        {{"dump", job, "--format"}, "option --format needs a value"},
+        {{"export", job, "--format", "dxf", "-o", out}, "unknown format 'dxf'"},
+        {{"export", job, "--format", "raw", "-o", out, "--dist", "M"}, "unknown option --dist"},
+        {{"export", job, "--format", "raw", "-o", out, "--records", "0"}, "bad record list"},
+        {{"export", job, "--format", "raw", "-o", out, "--records", "1,,2"}, "bad record list"},
+        {{"export", job, "--format", "raw", "-o", out, "--records", "3-2"}, "bad record list"},
+        {{"export", job, "--format", "raw", "-o", out, "--records", "2-x"}, "bad record list"},
+        {{"export", job, "--format", "raw", "-o", out, "--records", "5-8"}, "beyond"},
+    };
+    for (const Case& c : cases) {
+        expectFailure(cli(c.args), kExitUsage, c.message, describe(c.args));
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(out));
+    // The failures left the library's job slot free.
+    EXPECT_EQ(dump({job}).size(), 1 + kRecords.size());
+}
+
+TEST_F(CliTest, MissingInputFileFailsWithTheLibraryCode) {
+    const std::string missing = path("missing.raw");
+    const std::string job = path("job.lvj");
+    const std::string out = path("out.raw");
+    const std::vector<std::string> commands[] = {
+        {"import", missing, "--format", "raw", "-o", job},
+        {"dump", missing},
+        {"dump", missing, "--format", "raw", "--settings"},
+        {"export", missing, "--format", "raw", "-o", out},
+    };
+    for (const auto& args : commands) {
+        const Result r = cli(args);
+        expectFailure(r, kExitFailed, "'" + missing + "'", describe(args));
+        EXPECT_NE(r.err.find("(code -18)\n"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(job));
+    EXPECT_FALSE(fs::exists(out));
+    importOk(writeRaw("in.raw", "Metres"), job);
+}
+
+TEST_F(CliTest, ExportWritesTheHeaderAndTheSelectedRecords) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job);
+    const auto jobLines = crlfLines(job);
+    ASSERT_EQ(jobLines.size(), 12u + kRecords.size());
+
+    // `lines`: the job file's record lines (0-based, after the header) that
+    // the selection writes. Record 1 is the title comment, never written.
+    struct Case {
+        std::optional<std::string> records;
+        std::vector<std::size_t> lines;
+    };
+    const Case cases[] = {
+        {std::nullopt, {0, 1, 2, 3, 4, 5}},
+        {"1,3-4", {1, 2}},
+        {"2,4-5", {0, 2, 3}},
+        {"7", {5}},
+        {"3,3,2-3", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string out = path("out.raw");
+        std::vector<std::string> args = {"export", job, "--format", "raw", "-o", out};
+        if (c.records) {
+            args.insert(args.end(), {"--records", *c.records});
+        }
+        const Result r = cli(args);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out, "");
+        std::vector<std::string> expected(jobLines.begin(), jobLines.begin() + 12);
+        for (const std::size_t i : c.lines) {
+            expected.push_back(jobLines[12 + i]);
+        }
+        EXPECT_EQ(crlfLines(out), expected) << c.records.value_or("all");
+    }
+}
+
+TEST_F(CliTest, ExportReplacesAnExistingFileAndFailsOnAMissingFolder) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job);
+
+    const std::string existing = path("existing.raw");
+    std::ofstream(existing) << "old contents\n";
+    const Result replaced = cli({"export", job, "--format", "raw", "-o", existing});
+    ASSERT_EQ(replaced.status, kExitOk) << replaced.err;
+    EXPECT_EQ(readFile(existing), readFile(job));
+
+    const std::string nowhere = path("no-such-folder/out.raw");
+    const Result r = cli({"export", job, "--format", "raw", "-o", nowhere});
+    expectFailure(r, kExitFailed, "'" + nowhere + "' (code -2)", "export into a missing folder");
+    EXPECT_FALSE(fs::exists(path("no-such-folder")));
+
+    const Result import = cli({"import", path("in.raw"), "--format", "raw", "-o", nowhere});
+    expectFailure(import, kExitFailed, "'" + nowhere + "' (code -2)",
+                  "import into a missing folder");
+}
+
+TEST_F(CliTest, HelpAndVersionExitZero) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {{"--help"}, "^usage: linvale-cli COMMAND"},
+        {{"-h"}, "^usage: linvale-cli COMMAND"},
+        {{"import", "--help"}, "^usage: linvale-cli import "},
+        {{"import", "--bogus", "--help"}, "^usage: linvale-cli import "},
+        {{"dump", "--help"}, "^usage: linvale-cli dump "},
+        {{"export", "-h"}, "^usage: linvale-cli export "},
+        {{"--version"}, "^linvale-cli [0-9]+\\.[0-9]+\\.[0-9]+\n$"},
+    };
+    for (const Case& c : cases) {
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.status, kExitOk) << describe(c.args);
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(c.pattern))) << describe(c.args) << r.out;
+        EXPECT_EQ(r.err, "") << describe(c.args);
+    }
+}
+
+}  // namespace
+}  // namespace linvale::cli::test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "linvale/frontend/profile.h"
+
+namespace linvale::frontend {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Hive;
+using platform::SettingsStore;
+
+// Both hives in a folder of the test's own.
+class ProgramSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "linvale-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        fs::create_directories(m_dir / "etc");
+        for (const char* name : {"LINVALE_MACHINE_HIVE", "LINVALE_USER_HIVE"}) {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old != nullptr ? old : "");
+        }
+        ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "etc" / "machine.reg").c_str(), 1);
+        ::setenv("LINVALE_USER_HIVE", (m_dir / "user.reg").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        fs::permissions(m_dir / "etc", fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(m_dir);
+    }
+    static std::string settingsKey() { return std::string(kSettingsRoot) + "Settings"; }
+
+    fs::path m_dir;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST_F(ProgramSettings, DefaultsOfAnEmptyStore) {
+    const JobSettings s = loadDefaultJobSettings(Profile::forProgram());
+    EXPECT_EQ(s.dist_unit, 'F');
+    EXPECT_EQ(s.angle_unit, 'D');
+    EXPECT_EQ(s.zero_va, 0);
+    EXPECT_EQ(s.scale_adjust, 0);
+    EXPECT_DOUBLE_EQ(s.scale_factor, 1.0);
+    EXPECT_EQ(s.cr_adjust, 1);
+    EXPECT_DOUBLE_EQ(s.cr_coefficient, 0.132);
+    EXPECT_EQ(s.sea_level_adjust, 0);
+    EXPECT_EQ(s.coord_order, 0);
+    EXPECT_EQ(s.ha_raw_data, 0);
+    EXPECT_EQ(s.zero_azimuth, 0);
+    EXPECT_EQ(s.temperature, 0);
+}
+
+TEST_F(ProgramSettings, StoredValuesAndTheirRules) {
+    Profile profile = Profile::forProgram();
+    ASSERT_EQ(profile.hive(), Hive::Machine) << "the machine hive's folder is writable";
+    ASSERT_TRUE(profile.writeString("Settings", "Distance", "Meters"));
+    ASSERT_TRUE(profile.writeString("Settings", "Angle", ""));
+    ASSERT_TRUE(profile.writeInt("Settings", "VA", 7));
+    ASSERT_TRUE(profile.writeInt("Settings", "MapOn", 5));
+    ASSERT_TRUE(profile.writeString("Settings", "MapFactor", "0.99950000"));
+    ASSERT_TRUE(profile.writeInt("Settings", "C&ROn", 0));
+    ASSERT_TRUE(profile.writeString("Settings", "C&RFactor", "0.200"));
+    ASSERT_TRUE(profile.writeInt("Settings", "HA", 1));
+    ASSERT_TRUE(profile.writeInt("Settings", "Azimuth", 1));
+    const JobSettings s = loadDefaultJobSettings(profile);
+    EXPECT_EQ(s.dist_unit, 'M') << "the first character";
+    EXPECT_EQ(s.angle_unit, 'D') << "an empty unit is the default";
+    EXPECT_EQ(s.zero_va, 0) << "a mode out of range is Zenith";
+    EXPECT_EQ(s.scale_adjust, 1);
+    EXPECT_DOUBLE_EQ(s.scale_factor, 0.9995);
+    EXPECT_EQ(s.cr_adjust, 0);
+    EXPECT_DOUBLE_EQ(s.cr_coefficient, 0.2);
+    EXPECT_EQ(s.ha_raw_data, 1);
+    EXPECT_EQ(s.zero_azimuth, 1);
+}
+
+TEST_F(ProgramSettings, UserHiveWhenTheMachineHiveIsReadOnly) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    SettingsStore machine(m_dir / "etc" / "machine.reg");
+    ASSERT_TRUE(machine.writeString(settingsKey(), "Distance", "N"));
+    fs::permissions(m_dir / "etc",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::permissions(m_dir / "etc" / "machine.reg", fs::perms::owner_write,
+                    fs::perm_options::remove);
+    Profile profile = Profile::forProgram();
+    ASSERT_EQ(profile.hive(), Hive::User);
+    EXPECT_EQ(loadDefaultJobSettings(profile).dist_unit, 'N') << "read through to the machine hive";
+    ASSERT_TRUE(profile.writeString("Settings", "Distance", "M"));
+    EXPECT_EQ(loadDefaultJobSettings(profile).dist_unit, 'M') << "the user's own value wins";
+    EXPECT_EQ(machine.readString(settingsKey(), "Distance"), "N");
+}
+
+}  // namespace
+}  // namespace linvale::frontend

@@ -43,7 +43,7 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
         pos < 0 ? size
                 : (static_cast<std::size_t>(pos) > size ? size : static_cast<std::size_t>(pos));
     try {
-        records->insert(records->begin() + static_cast<std::ptrdiff_t>(at), *rec);
+        records->insert(at, *rec);
         result = 0;
     } catch (const std::bad_alloc&) {
         result = LV_ERR_MEMORY;

@@ -1,6 +1,10 @@
 #include "job_table.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace linvale {
 
@@ -21,6 +25,35 @@ bool hasCoordinates(const SurveyRecord& record) {
                record.Elev != LV_NO_VALUE;
     }
     return true;
+}
+
+void Job::ChunkFree::operator()(SurveyRecord* chunk) const {
+    std::free(chunk);
+}
+
+void Job::push_back(const SurveyRecord& record) {
+    if (m_size == m_chunks.size() * kChunk) {
+        void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        ::madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+        m_chunks.emplace_back(static_cast<SurveyRecord*>(memory));
+    }
+    (*this)[m_size] = record;
+    ++m_size;
+}
+
+void Job::insert(std::size_t position, const SurveyRecord& record) {
+    if (position >= m_size) {
+        push_back(record);
+        return;
+    }
+    push_back((*this)[m_size - 1]);
+    for (std::size_t i = m_size - 2; i > position; --i) {
+        (*this)[i] = (*this)[i - 1];
+    }
+    (*this)[position] = record;
 }
 
 int JobTable::create(int job) {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "linvale/records.h"
 
@@ -12,9 +13,36 @@ namespace linvale {
 
 inline constexpr int kJobSlots = 4;
 
-// Records are kept in a deque: appending never moves what is there, so a job
-// of a million records grows without ever holding two copies of itself.
-using Job = std::deque<SurveyRecord>;
+// The records of one job, in order. They are kept in chunks of a fixed size:
+// appending never moves what is there, so a job of a million records grows
+// without ever holding two copies of itself. A chunk fills one huge page of
+// memory where the system offers them, which spares the faults of touching
+// hundreds of megabytes page by page.
+class Job {
+  public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    SurveyRecord& operator[](std::size_t index) { return m_chunks[index / kChunk][index % kChunk]; }
+    const SurveyRecord& operator[](std::size_t index) const {
+        return m_chunks[index / kChunk][index % kChunk];
+    }
+
+    void push_back(const SurveyRecord& record);
+    // Stores a copy before `position` (at most size()); the records behind
+    // it move up by one.
+    void insert(std::size_t position, const SurveyRecord& record);
+
+  private:
+    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kChunk = kChunkBytes / sizeof(SurveyRecord);
+
+    struct ChunkFree {
+        void operator()(SurveyRecord* chunk) const;
+    };
+    std::vector<std::unique_ptr<SurveyRecord[], ChunkFree>> m_chunks;
+    std::size_t m_size = 0;
+};
 
 // A prepared record: every double at LV_NO_VALUE, texts empty, Status 0.
 SurveyRecord freshRecord(int sc = LV_SC_CO);

@@ -12,19 +12,30 @@ function(linvale_warnings target)
   target_compile_options(${target} PRIVATE ${LINVALE_WARNINGS})
 endfunction()
 
+# A German locale (decimal comma) for the tests that check that no file
+# follows the user's locale; made with localedef into the build tree, so no
+# system locale needs to be installed.
+set(LINVALE_TEST_LOCALES ${CMAKE_BINARY_DIR}/test-locales)
+find_program(LOCALEDEF localedef)
+if(LOCALEDEF AND NOT EXISTS ${LINVALE_TEST_LOCALES}/de_DE.UTF-8)
+  file(MAKE_DIRECTORY ${LINVALE_TEST_LOCALES})
+  execute_process(COMMAND ${LOCALEDEF} -i de_DE -f UTF-8 ${LINVALE_TEST_LOCALES}/de_DE.UTF-8
+                  RESULT_VARIABLE _localedef_result OUTPUT_QUIET ERROR_QUIET)
+endif()
+
 # linvale_add_test(NAME name SOURCES ... LIBRARIES ...)
-# Builds one GoogleTest executable and registers its cases with CTest. Each
-# test runs in its own temporary settings store so that nothing touches the
-# user's real hives.
+# Builds one GoogleTest executable and registers its cases with CTest. The
+# shared main() points the settings hives into the build tree, so that
+# nothing touches the real ones; tests that write settings use folders of
+# their own.
 function(linvale_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
   linvale_warnings(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} GTest::gtest)
   target_compile_definitions(${T_NAME} PRIVATE
     LINVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    LINVALE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LINVALE_MACHINE_HIVE=${CMAKE_BINARY_DIR}/test-hives/machine.reg;LINVALE_USER_HIVE=${CMAKE_BINARY_DIR}/test-hives/user.reg;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+    LINVALE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    LINVALE_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
 endfunction()

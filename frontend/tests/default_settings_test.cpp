@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "linvale/frontend/profile.h"
@@ -34,7 +35,6 @@ class ProgramSettings : public ::testing::Test {
         for (const auto& [name, value] : m_saved) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
-        fs::permissions(m_dir / "etc", fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(m_dir);
     }
     static std::string settingsKey() { return std::string(kSettingsRoot) + "Settings"; }
@@ -83,22 +83,25 @@ TEST_F(ProgramSettings, StoredValuesAndTheirRules) {
     EXPECT_EQ(s.zero_azimuth, 1);
 }
 
-TEST_F(ProgramSettings, UserHiveWhenTheMachineHiveIsReadOnly) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
+TEST_F(ProgramSettings, UserHiveWhenTheMachineHiveCannotBeWritten) {
+    // A machine hive below a plain file can be written by no one.
+    std::ofstream(m_dir / "blocker") << "not a folder";
+    ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "blocker" / "machine.reg").c_str(), 1);
+    EXPECT_EQ(Profile::forProgram().hive(), Hive::User);
+}
+
+TEST_F(ProgramSettings, UserHiveReadsThroughToTheMachineHive) {
     SettingsStore machine(m_dir / "etc" / "machine.reg");
     ASSERT_TRUE(machine.writeString(settingsKey(), "Distance", "N"));
-    fs::permissions(m_dir / "etc",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    fs::permissions(m_dir / "etc" / "machine.reg", fs::perms::owner_write,
-                    fs::perm_options::remove);
-    Profile profile = Profile::forProgram();
-    ASSERT_EQ(profile.hive(), Hive::User);
+    ASSERT_TRUE(machine.writeDword(settingsKey(), "VA", 2));
+    Profile profile(SettingsStore(m_dir / "user.reg"), Hive::User);
     EXPECT_EQ(loadDefaultJobSettings(profile).dist_unit, 'N') << "read through to the machine hive";
+    EXPECT_EQ(loadDefaultJobSettings(profile).zero_va, 2);
     ASSERT_TRUE(profile.writeString("Settings", "Distance", "M"));
+    ASSERT_TRUE(profile.writeString("Settings", "VA", "1"));
     EXPECT_EQ(loadDefaultJobSettings(profile).dist_unit, 'M') << "the user's own value wins";
+    EXPECT_EQ(loadDefaultJobSettings(profile).zero_va, 0)
+        << "a user value of the wrong type hides the machine's, as a missing one would not";
     EXPECT_EQ(machine.readString(settingsKey(), "Distance"), "N");
 }
 

@@ -1,0 +1,17 @@
+// The main() of every test executable: before any test runs, the settings
+// hives, the state folder and the locale folder point into the build tree,
+// so that no test ever reads or writes the real settings of the machine or
+// the user. Variables already set by the caller are kept.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::setenv("LINVALE_MACHINE_HIVE", LINVALE_TEST_BUILD_DIR "/test-hives/machine.reg", 0);
+    ::setenv("LINVALE_USER_HIVE", LINVALE_TEST_BUILD_DIR "/test-hives/user.reg", 0);
+    ::setenv("XDG_STATE_HOME", LINVALE_TEST_BUILD_DIR "/test-state", 0);
+    ::setenv("XDG_CONFIG_HOME", LINVALE_TEST_BUILD_DIR "/test-config", 0);
+    ::setenv("LOCPATH", LINVALE_TEST_BUILD_DIR "/test-locales", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,6 +1,8 @@
 # Compares the dynamic symbols a library exports with a reference list, so an
 # export of the C API is never lost or added by accident.
-# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -P CheckExports.cmake
+# The functions the public headers declare with LINVALE_API must be exactly
+# the list too.
+# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -DHEADERS="a.h;b.h" -P CheckExports.cmake
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_rc)
 if(NOT nm_rc EQUAL 0)
@@ -22,6 +24,20 @@ if(NOT actual STREQUAL expected)
   string(REPLACE ";" "\n  " a "${actual}")
   string(REPLACE ";" "\n  " e "${expected}")
   message(FATAL_ERROR "Exported symbols differ.\nExported:\n  ${a}\nExpected:\n  ${e}")
+endif()
+set(declared "")
+foreach(header IN LISTS HEADERS)
+  file(READ ${header} text)
+  string(REGEX MATCHALL "LINVALE_API[^;{(]*[ *]([A-Za-z_0-9]+)\\(" decls "${text}")
+  foreach(decl IN LISTS decls)
+    string(REGEX REPLACE ".*[ *]([A-Za-z_0-9]+)\\($" "\\1" name "${decl}")
+    list(APPEND declared "${name}")
+  endforeach()
+endforeach()
+list(SORT declared)
+if(NOT declared STREQUAL expected)
+  string(REPLACE ";" "\n  " d "${declared}")
+  message(FATAL_ERROR "The headers declare other exports than the list.\nDeclared:\n  ${d}")
 endif()
 list(LENGTH actual n)
 message(STATUS "${n} exported symbols as expected")

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "job_table.h"
@@ -312,6 +313,66 @@ TEST(RawEntryPoints, ReParseSingleRecordReplacesValidOrInvalid) {
     EXPECT_EQ(ReParseSingleRecord(job.slot(), &settings, "SS,7,1.5,ten,90,89,,", 0), 1);
     EXPECT_EQ(job.at(0).SC, LV_SC_INVALID);
     EXPECT_STREQ(job.at(0).Notes, "SS,7,1.5,ten,90,89,,");
+}
+
+}  // namespace
+}  // namespace linvale
+
+namespace linvale {
+namespace {
+
+// Whatever bytes arrive, each input line is a record or a dropped settings
+// line, and the job file holds one line per record.
+TEST(OpenDataFile, NoInputLineIsLost) {
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 20; ++round) {
+        TempDir dir;
+        test::JobKeeper job;
+        std::string text;
+        int lines = 0;
+        int settingsLines = 0;
+        const int count = 1 + static_cast<int>(random() % 200);
+        for (int i = 0; i < count; ++i) {
+            std::string line;
+            switch (random() % 4) {
+                case 0:  // a settings line
+                    line = "CO,Scale Factor: " + std::to_string(random() % 100);
+                    ++settingsLines;
+                    break;
+                case 1: {  // a record line with random fields
+                    static const char* const kCodes[] = {"SS", "*CP", "SO", "ST", "MP", "F1", "XX"};
+                    line = kCodes[random() % 7];
+                    const int fields = static_cast<int>(random() % 10);
+                    for (int f = 0; f < fields; ++f) {
+                        line += ',';
+                        line += std::to_string(static_cast<int>(random() % 2000) - 1000);
+                    }
+                    break;
+                }
+                default: {  // bytes of every value but the line end and NUL
+                    const std::size_t length = random() % 240;
+                    for (std::size_t c = 0; c < length; ++c) {
+                        char b = static_cast<char>(random() % 256);
+                        line += (b == '\n' || b == '\0' || b == '\r') ? 'x' : b;
+                    }
+                    break;
+                }
+            }
+            text += line;
+            text += random() % 2 != 0 ? "\r\n" : "\n";
+            ++lines;
+        }
+        test::writeFile(dir / "in.raw", text);
+        int err = 0;
+        int recCount = 0;
+        JobSettings settings = metreDegrees();
+        OpenDataFile((dir / "in.raw").c_str(), (dir / "out.lvj").c_str(), 6, job.slot(), &err,
+                     &recCount, &settings, nullptr);
+        ASSERT_EQ(err, 0);
+        EXPECT_EQ(recCount + settingsLines, lines) << "round " << round;
+        EXPECT_EQ(job.size(), recCount);
+        EXPECT_EQ(static_cast<int>(test::readLines(dir / "out.lvj").size()), 12 + recCount);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // The desktop program runs under the user's locale, where the decimal point
 // may be a comma. Files and parsed values must not follow it.
 class CommaLocale : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_saved = std::setlocale(LC_ALL, nullptr);
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
@@ -32,7 +32,8 @@ TEST_F(CommaLocale, JobFilesKeepTheirDecimalPoint) {
     test::JobKeeper job;
     JobSettings settings = test::metreDegrees();
     settings.scale_factor = 0.9996;
-    test::writeFile(dir / "in.raw", "CO,C&R correction: On 0.2\r\nSS,1,1.5,25.25,90.3015,89.5,,A\r\n");
+    test::writeFile(dir / "in.raw",
+                    "CO,C&R correction: On 0.2\r\nSS,1,1.5,25.25,90.3015,89.5,,A\r\n");
     int err = 0;
     int count = 0;
     OpenDataFile((dir / "in.raw").c_str(), (dir / "out.lvj").c_str(), 4, job.slot(), &err, &count,

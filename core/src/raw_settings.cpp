@@ -13,21 +13,6 @@ namespace {
 
 using platform::equalsNoCase;
 
-// A number as a standard decimal conversion reads it: leading blanks, then
-// the longest number; text after it is ignored and no number reads as 0.
-double leadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    if (i < text.size() && text[i] == '+') {
-        ++i;
-    }
-    double value = 0.0;
-    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return res.ec == std::errc() ? value : 0.0;
-}
-
 // Words separated by blanks or tabs.
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
@@ -55,7 +40,7 @@ std::optional<int> onWithNumber(std::string_view value, double& number, bool off
         return std::nullopt;
     }
     if (equalsNoCase(w[0], "On") && w.size() >= 2) {
-        number = leadingNumber(w[1]);
+        number = platform::leadingNumber(w[1]);
         return 1;
     }
     if (offAnyCase ? equalsNoCase(w[0], "Off") : w[0] == "Off") {
@@ -204,7 +189,9 @@ void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings, JobSe
     if (cr == 1 && crFromAlternative) {
         settle(&JobSettings::cr_coefficient, std::optional<double>(crCoefficient));
     }
-    auto number = [](std::string_view v) { return std::optional<double>(leadingNumber(v)); };
+    auto number = [](std::string_view v) {
+        return std::optional<double>(platform::leadingNumber(v));
+    };
     settle(&JobSettings::cr_coefficient, only("C & R Coefficient", number));
 
     double scaleFactor = 0.0;

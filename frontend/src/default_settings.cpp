@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "linvale/frontend/profile.h"
+#include "linvale/platform/text.h"
 
 namespace linvale::frontend {
 
@@ -14,21 +15,6 @@ std::string keyOf(std::string_view section) {
     std::string key(kSettingsRoot);
     key += section;
     return key;
-}
-
-// A decimal number at the start of a text, as the program converts stored
-// factors; 0 when there is none. Independent of the locale.
-double leadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    if (i < text.size() && text[i] == '+') {
-        ++i;
-    }
-    double value = 0.0;
-    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return res.ec == std::errc() ? value : 0.0;
 }
 
 }  // namespace
@@ -85,9 +71,9 @@ JobSettings loadDefaultJobSettings(const Profile& profile) {
     const std::int32_t va = profile.getInt("Settings", "VA", 0);
     s.zero_va = va >= 0 && va <= 3 ? va : 0;
     s.scale_adjust = profile.getInt("Settings", "MapOn", 0) != 0 ? 1 : 0;
-    s.scale_factor = leadingNumber(profile.getString("Settings", "MapFactor", "1.0000"));
+    s.scale_factor = platform::leadingNumber(profile.getString("Settings", "MapFactor", "1.0000"));
     s.cr_adjust = profile.getInt("Settings", "C&ROn", 1) != 0 ? 1 : 0;
-    s.cr_coefficient = leadingNumber(profile.getString("Settings", "C&RFactor", "0.132"));
+    s.cr_coefficient = platform::leadingNumber(profile.getString("Settings", "C&RFactor", "0.132"));
     s.sea_level_adjust = profile.getInt("Settings", "SeaOn", 0) != 0 ? 1 : 0;
     s.coord_order = profile.getInt("Settings", "CoordOrder", 0);
     s.ha_raw_data = profile.getInt("Settings", "HA", 0) != 0 ? 1 : 0;

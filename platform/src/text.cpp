@@ -1,6 +1,7 @@
 #include "linvale/platform/text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,19 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+double leadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '+') {
+        ++i;
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return res.ec == std::errc() ? value : 0.0;
 }
 
 std::time_t fileTimestamp() {

@@ -24,6 +24,11 @@ void copyField(char (&field)[N], std::string_view text) {
 // vocabulary's rule; never locale-dependent).
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// The number at the start of a text, as a standard decimal conversion reads
+// it: leading blanks and a sign, then the longest number; text after it is
+// ignored and no number reads as 0. Never depends on the locale.
+double leadingNumber(std::string_view text);
+
 // The time written into files: now, or $SOURCE_DATE_EPOCH when it is set,
 // as local time (TZ is honoured).
 std::time_t fileTimestamp();

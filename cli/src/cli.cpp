@@ -53,14 +53,16 @@ constexpr const char* kImportUsage =
     "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options] [--no-calc]\n"
     "\n"
     "Creates a job, loads INPUT with the reader of FMT and writes JOB.lvj.\n"
-    "FMT: raw (raw text file)\n";
+    "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
+    "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data)\n";
 
 constexpr const char* kDumpUsage =
     "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--settings]\n"
     "\n"
     "Loads FILE into a job without writing any file and prints every record as one\n"
     "JSON object per line; --settings first prints the job settings.\n"
-    "FMT: job (default, a job file whose header sets the job settings), raw\n";
+    "FMT: job (default, a job file whose header sets the job settings), or any format\n"
+    "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal\n";
 
 constexpr const char* kExportUsage =
     "usage: linvale-cli export JOB.lvj --format FMT -o OUT [--records LIST]\n"
@@ -207,11 +209,15 @@ JobSettings jobSettings(const Arguments& args) {
 
 // The file type a --format name selects, for the formats this build reads.
 int fileTypeOf(const std::string& format, bool allowJob) {
-    if (format == "raw") {
-        return 6;
-    }
+    static const std::map<std::string, int, std::less<>> kReaders = {
+        {"raw", 6}, {"rc1", 0}, {"vxa", 1},           {"coord", 2},
+        {"vxc", 7}, {"vxb", 9}, {"vxg-internal", 11}, {"vxh-internal", 14},
+    };
     if (format == "job" && allowJob) {
         return 4;
+    }
+    if (const auto it = kReaders.find(format); it != kReaders.end()) {
+        return it->second;
     }
     throw UsageError("unknown format '" + format + "'");
 }

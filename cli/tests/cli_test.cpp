@@ -296,6 +296,41 @@ TEST_F(CliTest, ImportWritesTheJobFileAndDumpPrintsItsRecords) {
     expectToken(valueOf(direct[6], "Notes"), "\"XX,not a record\"", "raw record 6");
 }
 
+// Every instrument format imports its bundled sample; the job file and a
+// direct dump hold the same number of records, one per line of the sample
+// (the internal data's settings line gives none).
+TEST_F(CliTest, InstrumentFormatsImportTheirSamples) {
+    writeHive({"\"Distance\"=\"M\""});
+    struct Case {
+        const char* format;
+        const char* sample;
+        std::size_t records;
+        const char* firstSc;
+    };
+    const Case cases[] = {
+        {"rc1", "survey.rc1", 13, "1"},
+        {"vxa", "survey.vxa", 7, "8"},
+        {"coord", "points.txt", 5, "7"},
+        {"vxc", "survey.vxc", 10, "8"},
+        {"vxb", "survey.vxb", 5, "8"},
+        {"vxg-internal", "internal.001", 7, "0"},
+        {"vxh-internal", "internal.001", 7, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string sample = std::string(LINVALE_SOURCE_DIR) + "/samples/" + c.sample;
+        const std::string job = path(std::string(c.format) + ".lvj");
+        const Result r = cli({"import", sample, "--format", c.format, "-o", job});
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(crlfLines(job).size(), 12u + c.records);
+        const auto direct = dump({sample, "--format", c.format});
+        ASSERT_EQ(direct.size(), c.records);
+        expectToken(valueOf(direct[0], "SC"), c.firstSc, "first record");
+        EXPECT_EQ(dump({job}).size(), c.records + 1) << "the job file adds its title comment";
+    }
+}
+
 TEST_F(CliTest, DumpSettingsOfAJobFileComeFromItsHeader) {
     writeHive({"\"Distance\"=\"N\"", "\"Angle\"=\"L\"", "\"SeaOn\"=dword:00000000"});
     const std::string job = path("job.lvj");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diag_log.h"
+#include "instrument_readers.h"
 #include "line_reader.h"
 #include "linvale/linvale.h"
 #include "raw_reader.h"
@@ -68,12 +69,38 @@ int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& job
     return produced;
 }
 
+bool hasReader(int fileType) {
+    switch (fileType) {
+        case 0:
+        case 1:
+        case 2:
+        case 7:
+        case 9:
+        case 11:
+        case 14:
+            return true;
+        default:
+            return isRawTextType(fileType);
+    }
+}
+
 int readBlock(int fileType, const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
               const JobSettings& fileSettings) {
-    if (isRawTextType(fileType)) {
-        return parseRawLines(lines, n, job, jobSettings, fileSettings, -1);
+    switch (fileType) {
+        case 0: return readers::readRc1(lines, n, job, jobSettings, -1);
+        case 1: return readers::readVxa(lines, n, job, jobSettings, -1);
+        case 2: return readers::readCoordinateList(lines, n, job, jobSettings, -1);
+        case 7:
+        case 9:
+            return readers::readVxc(lines, n, static_cast<int>(job.size()), job, jobSettings, -1);
+        case 11:
+        case 14: return readers::readInternalData(lines, n, job, jobSettings, -1);
+        default:
+            if (isRawTextType(fileType)) {
+                return parseRawLines(lines, n, job, jobSettings, fileSettings, -1);
+            }
+            return LV_ERR_FILE_TYPE;
     }
-    return LV_ERR_FILE_TYPE;
 }
 
 void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSettings* settings,
@@ -151,7 +178,7 @@ extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath
             result = LV_ERR_OPEN_INPUT;
             return;
         }
-        if (!isRawTextType(fileType)) {
+        if (!hasReader(fileType)) {
             result = LV_ERR_FILE_TYPE;
             return;
         }

@@ -11,6 +11,10 @@ namespace linvale {
 // file's units: 3, 4, 5, 6, 12, 15, 16.
 bool isRawTextType(int fileType);
 
+// True for the file types a reader serves: the raw text types and 0, 1, 2,
+// 7, 9, 11, 14.
+bool hasReader(int fileType);
+
 // Reads one block of line slots with the reader of `fileType` and appends the
 // records to `job`. Returns the number of records appended, or
 // LV_ERR_FILE_TYPE when no reader serves the file type.

@@ -23,8 +23,5 @@ std::string_view codeOf(int sc);
 // True when a comment's text names one of the settings of the header.
 bool mentionsSetting(std::string_view text);
 
-// Reduces a value to five decimals, as the value printed with five decimals
-// and read back.
-double reduceToFiveDecimals(double value);
 
 }  // namespace linvale::raw

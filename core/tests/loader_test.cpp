@@ -377,3 +377,74 @@ TEST(OpenDataFile, NoInputLineIsLost) {
 
 }  // namespace
 }  // namespace linvale
+
+namespace linvale {
+namespace {
+
+// The bundled instrument files load one record per line (the settings line
+// of the internal data gives none) and are written out as job files.
+TEST(OpenDataFile, InstrumentSamples) {
+    struct Case {
+        const char* file;
+        int fileType;
+        int records;
+    };
+    const Case cases[] = {
+        {"survey.rc1", 0, 13},   {"survey.vxa", 1, 7}, {"points.txt", 2, 5},
+        {"survey.vxc", 7, 10},   {"survey.vxb", 9, 5}, {"internal.001", 11, 7},
+        {"internal.001", 14, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        test::JobKeeper job;
+        const auto sample = std::filesystem::path(LINVALE_SOURCE_DIR) / "samples" / c.file;
+        const Loaded l = open(job, sample, (dir / "out.lvj").c_str(), c.fileType);
+        ASSERT_EQ(l.err, 0);
+        EXPECT_EQ(l.count, c.records);
+        EXPECT_EQ(job.size(), c.records);
+        EXPECT_EQ(static_cast<int>(test::readLines(dir / "out.lvj").size()), 12 + c.records)
+            << "the job file holds every record appended, no more";
+    }
+}
+
+// A station setup on the last line of one 16-line block and its coordinates
+// on the first line of the next still trade places.
+TEST(OpenDataFile, StationCoordinatesAcrossABlockBoundary) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 15; ++i) {
+        text += "1,2,MD," + std::to_string(100 + i) + ",F,100,90,90,1.5,d,t\r\n";
+    }
+    text += "1,0,MD,1,,1.5,2,0,d,t\r\n";         // line 16
+    text += "1,1,MD,1,C,1000,1000,100,d,t\r\n";  // line 17
+    test::writeFile(dir / "in.vxc", text);
+    test::JobKeeper job;
+    const Loaded l = open(job, dir / "in.vxc", (dir / "out.lvj").c_str(), 7);
+    ASSERT_EQ(l.count, 17);
+    EXPECT_EQ(job.at(15).SC, LV_SC_MP);
+    EXPECT_EQ(job.at(16).SC, LV_SC_ST);
+    const auto lines = test::readLines(dir / "out.lvj");
+    EXPECT_EQ(lines[12 + 15], "MP,1,,1000.0000,1000.0000,100.0000,C");
+    EXPECT_EQ(lines[12 + 16], "ST,1,,2,,1.5000,0.00000,0.00000");
+}
+
+TEST(StoreRawData, InstrumentLinesFromADownload) {
+    TempDir dir;
+    test::JobKeeper job;
+    JobSettings settings = metreDegrees();
+    const auto lines =
+        test::slots({"02-05-21 13:15:30 a CO,first", "02-05-21 13:15:40 a CO,Zero VA: Zenith",
+                     "02-05-21 13:15:50 a SS,7,1.5,10,90,89,,"});
+    int err = 0;
+    int count = 0;
+    StoreRawData(lines[0].text, 3, 11, &err, &settings, job.slot(), nullptr, &count, nullptr);
+    StoreRawData(nullptr, 0, 11, &err, &settings, job.slot(), (dir / "dl.lvj").c_str(), &count,
+                 nullptr);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(test::readLines(dir / "dl.lvj").size(), 14u);
+}
+
+}  // namespace
+}  // namespace linvale

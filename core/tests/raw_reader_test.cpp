@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "fields.h"
 #include "job_table.h"
 #include "raw_reader.h"
 #include "test_support.h"
@@ -262,9 +263,9 @@ TEST(RawReader, OtherZeroAzimuthTurnsHorizontalAnglesOnly) {
 }
 
 TEST(RawReader, ReduceToFiveDecimalsIsPrintAndReadBack) {
-    EXPECT_EQ(reduceToFiveDecimals(12.3456789), 12.34568);
-    EXPECT_EQ(reduceToFiveDecimals(1.0 / 64), 0.01562) << "ties go to even, as printf does";
-    EXPECT_EQ(reduceToFiveDecimals(-0.000004), 0.0);
+    EXPECT_EQ(fields::reduceToFiveDecimals(12.3456789), 12.34568);
+    EXPECT_EQ(fields::reduceToFiveDecimals(1.0 / 64), 0.01562) << "ties go to even, as printf does";
+    EXPECT_EQ(fields::reduceToFiveDecimals(-0.000004), 0.0);
 }
 
 }  // namespace

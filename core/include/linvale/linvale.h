@@ -72,7 +72,10 @@ LINVALE_API void SetPointNameCheckCriteria(int check, int maxLength);
 
 /*
  * Reads `inPath` with the reader of `fileType` and appends the records to
- * slot `job`, which must have been created empty. For the raw text types
+ * slot `job`, which must have been created empty. File types: 0 RC-1 data
+ * recorder, 1 VX-A, 2 coordinate list, 7 VX-C, 9 VX-B, 11 and 14 VX-G and
+ * VX-H internal data (one record per line, units named by the lines), and
+ * the raw text types. For the raw text types
  * (3, 5, 6, 12, 15, 16) the file's settings lines describe its units and the
  * values are converted to those of `settings`; for a job file (4) the file's
  * settings replace `settings` and no file is written. Otherwise the whole job
@@ -103,6 +106,17 @@ LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileT
 LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int* err,
                               const JobSettings* jobSettings, const JobSettings* fileSettings,
                               int recIndex);
+
+/*
+ * Reads `n` VX-B or VX-C line slots into records in the units of `settings`
+ * (each line names its own units). recIndex < 0 appends to `job`, otherwise
+ * the first record replaces record recIndex. `recordsBefore` is the number of
+ * records the job held before these lines: station coordinates that follow a
+ * station setup are placed before it, also when the setup is the job's last
+ * record. Returns the number of records produced; err 0.
+ */
+LINVALE_API int VXCToInt(const char* lines, int n, int recordsBefore, int job, int* err,
+                         const JobSettings* settings, int recIndex);
 
 /* Parses one edited line with `settings` as both job and file settings and
  * overwrites record recIndex with the result, valid or invalid. Returns 1. */

@@ -29,6 +29,8 @@ class Job {
     }
 
     void push_back(const SurveyRecord& record);
+    // Forgets every record but keeps the memory for the next ones.
+    void clear() { m_size = 0; }
     // Stores a copy before `position` (at most size()); the records behind
     // it move up by one.
     void insert(std::size_t position, const SurveyRecord& record);

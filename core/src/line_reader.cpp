@@ -6,11 +6,8 @@
 
 namespace linvale {
 
-namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
-}
-
-LineReader::LineReader(std::FILE* file) : m_file(file), m_buffer(kBufferSize) {}
+LineReader::LineReader(std::FILE* file, std::size_t bufferSize)
+    : m_file(file), m_buffer(bufferSize < 1024 ? 1024 : bufferSize) {}
 
 bool LineReader::fill() {
     if (m_begin > 0) {

@@ -13,7 +13,7 @@ namespace linvale {
 
 class LineReader {
   public:
-    explicit LineReader(std::FILE* file);
+    explicit LineReader(std::FILE* file, std::size_t bufferSize = std::size_t{1} << 20);
 
     // The next line into `slot`; false at the end of the file or on a read
     // error (see failed()). `ended` tells whether the line had a line end.

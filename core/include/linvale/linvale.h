@@ -136,6 +136,34 @@ LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, i
 /* A placeholder of the export table: returns 0 and does nothing. */
 LINVALE_API int NExportToQuarnRaw(void);
 
+/* ---- Point-name checks ---------------------------------------------- */
+
+/* Check bits of a point name: bits 0-27 of a job's result word are the
+ * record index. */
+#define LV_NAME_BACKSIGHT 0x10000000u    /* the record's backsight name */
+#define LV_NAME_OUT_OF_RANGE 0x20000000u /* not a whole number 1..4294967295 */
+#define LV_NAME_TOO_LONG 0x40000000u     /* longer than the allowed length */
+#define LV_NAME_NOT_NUMERIC 0x80000000u  /* a character that is not a digit */
+
+/* The check bits of one name (0: compatible), as an int: bit 31 makes it
+ * negative. With numericOnly, a name of digits only is also checked as a
+ * number, after being cut to its last maxLength characters. */
+LINVALE_API int CheckPointNameCompatibility(const char* name, int numericOnly, int maxLength);
+
+/*
+ * Checks the names of the job's active records (only where selection[i] is
+ * non-zero when a selection is given): measured points with coordinates and
+ * coordinate records by point name, station setups by point and backsight
+ * name. Returns the number of incompatible names and hands the caller, in
+ * *result, a new array of that many result words (index | bits) in record
+ * order, or NULL when there are none. The caller owns the array and releases
+ * it with FreePointNameCheckResult.
+ */
+LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int maxLength,
+                                               const int* selection, uint32_t** result);
+/* Releases a result array of CheckJobPointNameCompatibility (NULL is fine). */
+LINVALE_API void FreePointNameCheckResult(uint32_t* result);
+
 /* ---- Units ------------------------------------------------------------- */
 
 /* A value in the angle unit 'D' (packed degrees), 'G', 'L' or 'M' in

@@ -4,6 +4,7 @@
 // user-interface thread.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "job_table.h"
@@ -26,6 +27,12 @@ struct LibraryState {
     // The units and conventions of the raw file being read; refilled by
     // each read that looks for settings.
     JobSettings fileSettings{};
+    // The duplicate-point options: kept from one calculation to the next.
+    struct DuplicateOptions {
+        int choice = -1;  // the one flag set: 0 replace .. 5 RaptorA/B rule; -1 none yet
+        std::string newName;
+    } duplicates;
+    bool firstDuplicateDialog = true;
     // Lines received by a download, held until the end of the transfer.
     std::vector<LineSlot> downloadBuffer;
 };

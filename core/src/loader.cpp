@@ -87,14 +87,18 @@ bool hasReader(int fileType) {
 int readBlock(int fileType, const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
               const JobSettings& fileSettings) {
     switch (fileType) {
-        case 0: return readers::readRc1(lines, n, job, jobSettings, -1);
-        case 1: return readers::readVxa(lines, n, job, jobSettings, -1);
-        case 2: return readers::readCoordinateList(lines, n, job, jobSettings, -1);
+        case 0:
+            return readers::readRc1(lines, n, job, jobSettings, -1);
+        case 1:
+            return readers::readVxa(lines, n, job, jobSettings, -1);
+        case 2:
+            return readers::readCoordinateList(lines, n, job, jobSettings, -1);
         case 7:
         case 9:
             return readers::readVxc(lines, n, static_cast<int>(job.size()), job, jobSettings, -1);
         case 11:
-        case 14: return readers::readInternalData(lines, n, job, jobSettings, -1);
+        case 14:
+            return readers::readInternalData(lines, n, job, jobSettings, -1);
         default:
             if (isRawTextType(fileType)) {
                 return parseRawLines(lines, n, job, jobSettings, fileSettings, -1);
@@ -104,7 +108,7 @@ int readBlock(int fileType, const LineSlot* lines, int n, Job& job, const JobSet
 }
 
 void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSettings* settings,
-                  int job, const char* jobPath, int* recCount, LvWindow* /*parent*/) {
+                  int job, const char* jobPath, int* recCount, LvWindow* parent) {
     LibraryState& state = libraryState();
     std::vector<LineSlot>& buffer = state.downloadBuffer;
     diagLog("StoreRawData: NumRec=%d dist_unit=%c (%s %d)\n", numRec, settings->dist_unit,
@@ -147,6 +151,10 @@ void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSett
             stored += kept;
         }
     }
+    if (records != nullptr && !state.peglineMode && !state.deferReprocess) {
+        int calculationErr = 0;
+        Reprocess(job, settings, parent, &calculationErr);
+    }
     std::vector<LineSlot>().swap(buffer);
     *recCount = stored;
     if (records != nullptr && *err != LV_ERR_FILE_TYPE) {
@@ -160,7 +168,7 @@ using namespace linvale;
 
 extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileType,
                                          int job, int* err, int* recCount, JobSettings* settings,
-                                         LvWindow* /*parent*/) {
+                                         LvWindow* parent) {
     int errDummy = 0;
     int countDummy = 0;
     int& result = err != nullptr ? *err : errDummy;
@@ -248,6 +256,12 @@ extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath
                 }
                 count += kept;
             }
+        }
+        // Loading calculates by itself only when the caller has not taken
+        // the calculation into its own hands.
+        if (!state.peglineMode && !state.deferReprocess && result == 0) {
+            int calculationErr = 0;
+            Reprocess(job, settings, parent, &calculationErr);
         }
         file.reset();
         if (result != 0 || fileType == 4) {

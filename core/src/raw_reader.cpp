@@ -16,8 +16,8 @@ namespace linvale::raw {
 
 namespace {
 
-using fields::RecordReader;
 using fields::invalidRecord;
+using fields::RecordReader;
 
 constexpr std::array<std::string_view, 14> kCodes = {"CO", "ST", "SS", "CP", "SO", "RE", "CC",
                                                      "UP", "MP", "F1", "F2", "",   "MC", "UC"};
@@ -108,7 +108,6 @@ void readCoordinates(RecordReader& r, SurveyRecord& rec, const JobSettings& file
     r.text(rec.Code, 33, false, true);
 }
 
-
 // A line in the form the writer gives an invalid record, read when it is
 // unreadable anyway: it is the invalid record it was written from, so a job
 // saved and opened again keeps the same records.
@@ -145,7 +144,6 @@ bool mentionsSetting(std::string_view text) {
     return std::any_of(kSettingKeywords.begin(), kSettingKeywords.end(),
                        [&](std::string_view k) { return text.find(k) != std::string_view::npos; });
 }
-
 
 bool parseLine(std::string_view line, const JobSettings& job, const JobSettings& file,
                SurveyRecord& out) {

@@ -23,5 +23,4 @@ std::string_view codeOf(int sc);
 // True when a comment's text names one of the settings of the header.
 bool mentionsSetting(std::string_view text);
 
-
 }  // namespace linvale::raw

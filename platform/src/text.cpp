@@ -44,6 +44,17 @@ void copyField(char* field, std::size_t size, std::string_view text) {
     field[n] = '\0';
 }
 
+std::string fixed(double value, int decimals, int width) {
+    char text[400];
+    const auto res =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string out(text, res.ptr);
+    if (width > 0 && out.size() < static_cast<std::size_t>(width)) {
+        out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
+    }
+    return out;
+}
+
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

@@ -30,6 +30,7 @@ enum {
     LV_ERR_CANCELLED = -7,
     LV_ERR_READ = -8,        /* read error, or a job file in decimal degrees */
     LV_ERR_MEMORY = -9,      /* the download buffer cannot be enlarged */
+    LV_ERR_LOG = -12,        /* the calculation log cannot be written */
     LV_ERR_OPEN_INPUT = -18, /* OpenDataFile: the input file cannot be opened */
     LV_ERR_FILE_TYPE = -19,  /* OpenDataFile, StoreRawData: no reader for the file type */
     LV_ERR_NOTHING = -30     /* exports: nothing to export */
@@ -135,6 +136,48 @@ LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, i
 
 /* A placeholder of the export table: returns 0 and does nothing. */
 LINVALE_API int NExportToQuarnRaw(void);
+
+/* ---- Coordinate calculation ----------------------------------------- */
+
+/* One point of the coordinate table: every distinct point name with known
+ * coordinates, in order of first appearance. */
+typedef struct CoordTbl {
+    char name[17];  /* point name */
+    char id[15];    /* point name ID */
+    double N;       /* job distance unit */
+    double E;
+    double Z;       /* LV_NO_VALUE when the elevation is unknown */
+    int32_t type;   /* SC of the record the point came from */
+    char code[36];  /* feature code */
+} CoordTbl;
+
+/*
+ * Calculates the coordinates of the job: walks the records in order, sets up
+ * stations, computes every measured point with the job's corrections, writes
+ * the results into the records, handles duplicate point names (asking through
+ * the user-interface host) and writes the calculation log. Returns a new
+ * coordinate table of *count entries, owned by the caller and released with
+ * FreeCoordTbl (NULL when it has no entry). Reports each record to the
+ * progress window set by SetProgressDlg. err: 0; 1 the table cannot be
+ * built; -12 the calculation log cannot be written.
+ */
+LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
+                                  int* count, int* err);
+/* The same calculation without progress; the table is released at once. */
+LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* parent, int* err);
+/* Releases a table returned by ReprocessEx (NULL is fine). */
+LINVALE_API void FreeCoordTbl(CoordTbl* table);
+
+/* Where the calculation log goes: a file path, or NULL/"" for "reproc.txt"
+ * in the folder of the "Dir"/"App" setting (the temporary folder when that
+ * is empty). */
+LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path);
+
+/* The user-interface host that shows the library's messages and dialogs
+ * (a linvale::ui::Host of the platform layer); NULL restores the
+ * non-interactive host. */
+typedef struct LvUiHost LvUiHost;
+LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host);
 
 /* ---- Point-name checks ---------------------------------------------- */
 

@@ -10,7 +10,7 @@
 namespace linvale::platform {
 
 class AtomicFile {
-public:
+  public:
     enum class Status { Ok, CannotCreate, WriteFailed };
 
     AtomicFile() = default;
@@ -36,7 +36,7 @@ public:
 
     const std::filesystem::path& target() const { return m_target; }
 
-private:
+  private:
     std::FILE* m_file = nullptr;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;

@@ -34,12 +34,12 @@ enum class Hive { Machine, User };
 struct RegistryValue {
     enum class Type { String, Dword };
     Type type = Type::String;
-    std::string text;     // Type::String
+    std::string text;          // Type::String
     std::uint32_t number = 0;  // Type::Dword
 };
 
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(std::filesystem::path file);
 
     // The store of a hive at the path its environment variable or default names.
@@ -66,7 +66,7 @@ public:
     // file does not exist yet, is writable (the folder is created on write).
     bool isWritable() const;
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

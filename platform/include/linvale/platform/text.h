@@ -20,6 +20,10 @@ void copyField(char (&field)[N], std::string_view text) {
     copyField(field, N, text);
 }
 
+// A number with `decimals` decimals, as "%.*f" prints it in the C locale,
+// right-aligned in `width` characters. Never depends on the locale.
+std::string fixed(double value, int decimals, int width = 0);
+
 // ASCII-only case-insensitive comparison (the registry's and the settings
 // vocabulary's rule; never locale-dependent).
 bool equalsNoCase(std::string_view a, std::string_view b);

@@ -1,0 +1,85 @@
+// The user-interface host: the message boxes and dialogs that the libraries
+// show, and the progress they report. The desktop program installs a Qt
+// host, linvale-cli a terminal host, tests a scripted host. With none
+// installed, a non-interactive host answers every box with its default
+// button and writes the text to standard error.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct LvWindow;  // a window of the caller, opaque to the libraries
+
+namespace linvale::ui {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Information, Warning, Error };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// The duplicate-point dialog, as the library fills it.
+struct DuplicatePointDialog {
+    struct Row {
+        std::string label;     // "Old:" or "New:"
+        std::string typeCode;  // "SS", "MP", ... ("IN" invalid, "??" unknown)
+        std::string name;
+        std::array<std::string, 3> values;  // "%11.4lf", in the column order
+    };
+    std::string windowTitle;
+    std::string heading;
+    std::array<std::string, 2> staticHeads;  // "Rec. Type", "Pt. Name"
+    std::array<std::string, 3> columns;      // "N", "E", "Z" or "E", "N", "Z"
+    Row oldRow;
+    Row newRow;
+    std::array<std::string, 6> choices;
+    int preselected = 0;   // index into choices
+    int renameChoice = 1;  // the choice that takes a new point name
+    int maxNameLength = 12;
+    // What OK says of a choice and name: empty when accepted, otherwise the
+    // message to show (caption "Linvale Error"); the name field is then
+    // emptied and the dialog stays open.
+    std::function<std::string(int choice, const std::string& name)> check;
+};
+
+struct DuplicatePointAnswer {
+    bool abort = false;
+    int choice = 0;
+    std::string name;
+};
+
+class Host {
+  public:
+    virtual ~Host() = default;
+    virtual Answer message(LvWindow* owner, std::string_view text, std::string_view caption,
+                           Buttons buttons, Icon icon) = 0;
+    // Shows the dialog until OK with an answer that `check` accepts, or
+    // Abort.
+    virtual DuplicatePointAnswer duplicatePoint(LvWindow* parent,
+                                                const DuplicatePointDialog& dialog) = 0;
+    // The calculation is about to process record `index` of `count`.
+    virtual void calculationProgress(LvWindow* window, int index, int count) {
+        (void)window;
+        (void)index;
+        (void)count;
+    }
+};
+
+// Answers without asking: each box's default button, the dialog's
+// preselected choice confirmed with OK (Abort when OK refuses it); every
+// text goes to standard error.
+class NonInteractiveHost : public Host {
+  public:
+    Answer message(LvWindow* owner, std::string_view text, std::string_view caption,
+                   Buttons buttons, Icon icon) override;
+    DuplicatePointAnswer duplicatePoint(LvWindow* parent,
+                                        const DuplicatePointDialog& dialog) override;
+};
+
+// The host in use; never null.
+Host& host();
+// Installs a host (the caller keeps it alive); null restores the
+// non-interactive one. Returns the host that was installed before.
+Host* setHost(Host* host);
+
+}  // namespace linvale::ui

@@ -1,0 +1,49 @@
+#include "linvale/platform/ui_host.h"
+
+#include <cstdio>
+#include <string>
+
+namespace linvale::ui {
+
+namespace {
+
+Host* g_host = nullptr;
+
+void toStandardError(std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace
+
+Answer NonInteractiveHost::message(LvWindow* /*owner*/, std::string_view text,
+                                   std::string_view /*caption*/, Buttons buttons, Icon /*icon*/) {
+    toStandardError(text);
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+DuplicatePointAnswer NonInteractiveHost::duplicatePoint(LvWindow* /*parent*/,
+                                                        const DuplicatePointDialog& dialog) {
+    DuplicatePointAnswer answer;
+    answer.choice = dialog.preselected;
+    if (dialog.check) {
+        const std::string refusal = dialog.check(answer.choice, answer.name);
+        if (!refusal.empty()) {
+            toStandardError(refusal);
+            answer.abort = true;
+        }
+    }
+    return answer;
+}
+
+Host& host() {
+    static NonInteractiveHost fallback;
+    return g_host != nullptr ? *g_host : fallback;
+}
+
+Host* setHost(Host* newHost) {
+    Host* previous = g_host;
+    g_host = newHost;
+    return previous;
+}
+
+}  // namespace linvale::ui

@@ -1,8 +1,11 @@
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "duplicate_host.h"
 #include "json.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/linvale.h"
@@ -40,6 +44,7 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  import INPUT --format FMT -o JOB.lvj   load an instrument or raw file into a job\n"
     "  dump FILE [--format FMT] [--settings]  print a job's records as JSON Lines\n"
+    "  calc JOB.lvj [--table] [--dump] [-o OUT] calculate a job's coordinates\n"
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
@@ -50,19 +55,31 @@ constexpr const char* kUsage =
     "Run 'linvale-cli COMMAND --help' for a command's options; --version prints the version.\n";
 
 constexpr const char* kImportUsage =
-    "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options] [--no-calc]\n"
+    "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options]\n"
+    "                          [--no-calc] [--log FILE] [--duplicates POLICY] [--table]\n"
     "\n"
-    "Creates a job, loads INPUT with the reader of FMT and writes JOB.lvj.\n"
+    "Creates a job, loads INPUT with the reader of FMT, writes JOB.lvj and calculates\n"
+    "the coordinates (unless --no-calc); --table prints the coordinate table.\n"
     "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
     "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data)\n";
 
 constexpr const char* kDumpUsage =
-    "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--settings]\n"
+    "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--calc]\n"
+    "                        [--duplicates POLICY] [--settings]\n"
     "\n"
     "Loads FILE into a job without writing any file and prints every record as one\n"
     "JSON object per line; --settings first prints the job settings.\n"
     "FMT: job (default, a job file whose header sets the job settings), or any format\n"
     "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal\n";
+
+constexpr const char* kCalcUsage =
+    "usage: linvale-cli calc JOB.lvj [-o OUT.lvj] [--log FILE] [--duplicates POLICY]\n"
+    "                        [--table] [--dump]\n"
+    "\n"
+    "Opens a job file, calculates its coordinates and prints the coordinate table\n"
+    "(--table) and the calculated records (--dump) as JSON Lines; -o saves the job.\n"
+    "--log FILE places the calculation log. POLICY answers the duplicate-point dialog:\n"
+    "replace, rename:NAME, keep, replace-all, keep-all, raptor, abort, ask.\n";
 
 constexpr const char* kExportUsage =
     "usage: linvale-cli export JOB.lvj --format FMT -o OUT [--records LIST]\n"
@@ -327,46 +344,183 @@ bool wantsHelp(const std::vector<std::string>& args) {
     return false;
 }
 
-int importCommand(const std::vector<std::string>& argv, std::ostream&) {
-    const Arguments args(argv, 1, withJobSettings({"--format", "-o"}), {"--no-calc"});
+// The streams of a command, and whether standard input is a terminal.
+struct Context {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool terminal;
+};
+
+// The coordinate calculation as the desktop program runs it after loading:
+// ReprocessEx, with the duplicate dialog answered by --duplicates (asking on
+// a terminal, otherwise the dialog's preselected choice) and the log placed
+// by --log.
+class Calculation {
+  public:
+    Calculation(const Arguments& args, const Context& context) : m_context(context) {
+        if (const auto text = args.value("--duplicates")) {
+            const auto policy = parseDuplicatePolicy(*text);
+            if (!policy) {
+                throw UsageError("bad value '" + *text + "' for --duplicates");
+            }
+            if (policy->kind == DuplicatePolicy::Kind::Ask && !context.terminal) {
+                throw UsageError("--duplicates ask needs a terminal on standard input");
+            }
+            m_policy = *policy;
+        } else if (context.terminal) {
+            m_policy.kind = DuplicatePolicy::Kind::Ask;
+        }
+        m_log = args.value("--log").value_or("");
+    }
+
+    std::vector<CoordTbl> run(const JobSlot& job, const JobSettings& settings) const {
+        CliHost host(m_policy, m_context.in, m_context.err);
+        // The host and the log path are the library's only while this runs.
+        struct Installed {
+            Installed(CliHost& h, const std::string& log) {
+                LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&h)));
+                LinvaleDll_SetCalcLogPath(log.c_str());
+            }
+            ~Installed() {
+                LinvaleDll_SetUiHost(nullptr);
+                LinvaleDll_SetCalcLogPath(nullptr);
+            }
+            Installed(const Installed&) = delete;
+            Installed& operator=(const Installed&) = delete;
+        } installed(host, m_log);
+        int count = 0;
+        int err = 0;
+        CoordTbl* table = ReprocessEx(job.id(), &settings, nullptr, &count, &err);
+        std::vector<CoordTbl> entries(table, table + (table != nullptr ? count : 0));
+        FreeCoordTbl(table);
+        if (host.refusal()) {
+            throw OperationError(*host.refusal(), std::nullopt);
+        }
+        if (err != 0) {
+            throw OperationError("Error calculating data.", err);
+        }
+        return entries;
+    }
+
+  private:
+    const Context& m_context;
+    DuplicatePolicy m_policy;
+    std::string m_log;
+};
+
+const std::set<std::string, std::less<>> kCalculationOptions = {"--log", "--duplicates"};
+
+std::set<std::string, std::less<>> with(std::set<std::string, std::less<>> options,
+                                        const std::set<std::string, std::less<>>& more) {
+    options.insert(more.begin(), more.end());
+    return options;
+}
+
+// Output is gathered and written in pieces, never all at once.
+class LineWriter {
+  public:
+    explicit LineWriter(std::ostream& out) : m_out(out) {}
+    ~LineWriter() { m_out << m_text; }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    void line(const std::string& text) {
+        m_text += text;
+        m_text += '\n';
+        if (m_text.size() > (1 << 16)) {
+            m_out << m_text;
+            m_text.clear();
+        }
+    }
+
+  private:
+    std::ostream& m_out;
+    std::string m_text;
+};
+
+void printTable(std::ostream& out, const std::vector<CoordTbl>& table) {
+    LineWriter writer(out);
+    for (const CoordTbl& entry : table) {
+        writer.line(tableEntryJson(entry));
+    }
+}
+
+void printRecords(std::ostream& out, const JobSlot& job, int count) {
+    LineWriter writer(out);
+    SurveyRecord record;
+    for (int i = 0; i < count; ++i) {
+        GetDataFromCont(job.id(), i, &record);
+        writer.line(recordJson(record));
+    }
+}
+
+int importCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1, with(withJobSettings({"--format", "-o"}), kCalculationOptions),
+                         {"--no-calc", "--table"});
     const std::string input = args.single("input file");
     const int fileType = fileTypeOf(args.required("--format"), false);
     const std::string jobPath = args.required("-o");
     JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
     job.load(input, jobPath.c_str(), fileType, settings, jobPath);
+    if (!args.flag("--no-calc")) {
+        const std::vector<CoordTbl> table = calculation.run(job, settings);
+        if (args.flag("--table")) {
+            printTable(context.out, table);
+        }
+    }
     return kExitOk;
 }
 
-int dumpCommand(const std::vector<std::string>& argv, std::ostream& out) {
-    const Arguments args(argv, 1, withJobSettings({"--format"}), {"--settings"});
+int dumpCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1, with(withJobSettings({"--format"}), {"--duplicates"}),
+                         {"--settings", "--calc"});
     const std::string input = args.single("file");
     const int fileType = fileTypeOf(args.value("--format").value_or("job"), true);
     JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
     const int count = job.load(input, nullptr, fileType, settings, input);
-    std::string text;
+    if (args.flag("--calc")) {
+        calculation.run(job, settings);
+    }
     if (args.flag("--settings")) {
-        text += settingsJson(settings);
-        text += '\n';
+        context.out << settingsJson(settings) << '\n';
     }
-    SurveyRecord record;
-    for (int i = 0; i < count; ++i) {
-        GetDataFromCont(job.id(), i, &record);
-        text += recordJson(record);
-        text += '\n';
-        if (text.size() > (1 << 16)) {
-            out << text;
-            text.clear();
-        }
-    }
-    out << text;
+    printRecords(context.out, job, count);
     return kExitOk;
 }
 
-int exportCommand(const std::vector<std::string>& argv, std::ostream&) {
+int calcCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1, with({"-o"}, kCalculationOptions), {"--table", "--dump"});
+    const std::string input = args.single("job file");
+    JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
+    SetDeferReprocess(1);
+    JobSlot job;
+    const int count = job.load(input, nullptr, 4, settings, input);
+    const std::vector<CoordTbl> table = calculation.run(job, settings);
+    if (const auto output = args.value("-o")) {
+        const std::vector<int> all(static_cast<std::size_t>(count), 1);
+        int err = 0;
+        ExportQuarnRaw(output->c_str(), &settings, count, job.id(), all.data(), &err);
+        if (err != 0) {
+            throw OperationError(describe(err, *output), err);
+        }
+    }
+    if (args.flag("--table")) {
+        printTable(context.out, table);
+    }
+    if (args.flag("--dump")) {
+        printRecords(context.out, job, count);
+    }
+    return kExitOk;
+}
+
+int exportCommand(const std::vector<std::string>& argv, Context& context) {
     const Arguments args(argv, 1, {"--format", "-o", "--records"}, {});
     const std::string input = args.single("job file");
     const std::string format = args.required("--format");
@@ -375,9 +529,12 @@ int exportCommand(const std::vector<std::string>& argv, std::ostream&) {
         throw UsageError("unknown format '" + format + "'");
     }
     JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
     const int count = job.load(input, nullptr, 4, settings, input);
+    // Exports work on the calculated job, as after opening it in the program.
+    calculation.run(job, settings);
     const std::vector<int> selected = selection(args.value("--records"), count);
     int err = 0;
     ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
@@ -390,6 +547,11 @@ int exportCommand(const std::vector<std::string>& argv, std::ostream&) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return run(args, std::cin, out, err, ::isatty(STDIN_FILENO) != 0);
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err, bool terminal) {
     // A usage error is one line on standard error, as every other failure.
     if (args.empty()) {
         err << "linvale-cli: error: missing command (try 'linvale-cli --help')\n";
@@ -406,11 +568,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     struct Command {
         const char* usage;
-        int (*body)(const std::vector<std::string>&, std::ostream&);
+        int (*body)(const std::vector<std::string>&, Context&);
     };
     static const std::map<std::string, Command, std::less<>> kCommands = {
         {"import", {kImportUsage, importCommand}},
         {"dump", {kDumpUsage, dumpCommand}},
+        {"calc", {kCalcUsage, calcCommand}},
         {"export", {kExportUsage, exportCommand}},
     };
     const auto it = kCommands.find(command);
@@ -425,7 +588,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // Each command prints only after its last point of failure, so that
     // nothing reaches standard output when it fails.
     try {
-        return it->second.body(args, out);
+        Context context{in, out, err, terminal};
+        return it->second.body(args, context);
     } catch (const UsageError& e) {
         err << "linvale-cli: error: " << e.what() << '\n';
         return kExitUsage;

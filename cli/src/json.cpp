@@ -105,6 +105,21 @@ std::string recordJson(const SurveyRecord& r) {
     return out;
 }
 
+std::string tableEntryJson(const CoordTbl& e) {
+    std::string out;
+    {
+        ObjectWriter o(out);
+        o.text("name", field(e.name));
+        o.text("id", field(e.id));
+        o.number("N", e.N);
+        o.number("E", e.E);
+        o.number("Z", e.Z);
+        o.integer("type", e.type);
+        o.text("code", field(e.code));
+    }
+    return out;
+}
+
 std::string settingsJson(const JobSettings& s) {
     std::string out = "{\"settings\": ";
     {

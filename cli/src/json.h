@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "linvale/records.h"
+#include "linvale/linvale.h"
 
 namespace linvale::cli {
 
@@ -17,6 +17,8 @@ void appendJsonString(std::string& out, std::string_view text);
 
 // {"SC": 2, "PtNum": "101", ...} with the 20 fields in record order.
 std::string recordJson(const SurveyRecord& record);
+// {"name": ..., "id": ..., "N": ..., "E": ..., "Z": ..., "type": ..., "code": ...}
+std::string tableEntryJson(const CoordTbl& entry);
 // {"settings": {"dist_unit": "M", ...}} with the fields of JobSettings.
 std::string settingsJson(const JobSettings& settings);
 

@@ -188,7 +188,8 @@ class CliTest : public ::testing::Test {
         std::ostringstream out;
         std::ostringstream err;
         Result r;
-        r.status = run(args, out, err);
+        std::istringstream noInput;  // never a terminal: duplicates are not asked about
+        r.status = run(args, noInput, out, err, false);
         r.out = out.str();
         r.err = err.str();
         return r;

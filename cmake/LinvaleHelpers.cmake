@@ -23,6 +23,9 @@ if(LOCALEDEF AND NOT EXISTS ${LINVALE_TEST_LOCALES}/de_DE.UTF-8)
                   RESULT_VARIABLE _localedef_result OUTPUT_QUIET ERROR_QUIET)
 endif()
 
+# The temporary folder of the tests (the calculation log's fallback folder).
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
+
 # linvale_add_test(NAME name SOURCES ... LIBRARIES ...)
 # Builds one GoogleTest executable and registers its cases with CTest. The
 # shared main() points the settings hives into the build tree, so that

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "calc_log.h"
@@ -69,7 +68,7 @@ struct Station {
 class Calculation {
   public:
     Calculation(Job& job, const JobSettings& settings, LvWindow* parent, bool reportProgress,
-                std::vector<CoordTbl>& table)
+                CoordTable& table)
         : m_job(job),
           m_settings(settings),
           m_parent(parent),
@@ -97,11 +96,10 @@ class Calculation {
     const JobSettings& m_settings;
     LvWindow* m_parent;
     bool m_reportProgress;
-    std::vector<CoordTbl>& m_table;
+    CoordTable& m_table;
     // The record each table entry was computed from, so that a point
     // computed again after a remote benchmark updates its own entry.
     std::vector<std::size_t> m_owner;
-    std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_set<std::size_t> m_benchmarksApplied;
     Station m_station;
     CalculationLog m_log;
@@ -128,9 +126,10 @@ int Calculation::run() {
     const std::size_t count = m_job.size();
     LibraryState& state = libraryState();
     try {
-        m_table.reserve(16);
+        m_table.reserve(count < 16 ? 16 : count);
+        m_owner.reserve(count);
     } catch (const std::bad_alloc&) {
-        m_err = 1;
+        m_err = 1;  // the table cannot be built: no record is processed
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (m_reportProgress && state.progressWindow != nullptr) {
@@ -186,8 +185,8 @@ void Calculation::knownPoint(std::size_t i) {
 }
 
 const CoordTbl* Calculation::find(std::string_view name) const {
-    const auto it = m_byName.find(std::string(name));
-    return it == m_byName.end() ? nullptr : &m_table[it->second];
+    const std::size_t i = m_table.find(name);
+    return i == CoordTable::npos ? nullptr : &m_table[i];
 }
 
 void Calculation::stationSetup(std::size_t i) {
@@ -307,31 +306,29 @@ std::size_t Calculation::remoteBenchmark(std::size_t i) {
         if (m_job[j].SC != LV_SC_ST) {
             continue;
         }
-        const auto it = m_byName.find(std::string(textOf(m_job[j].PtNum)));
-        if (it == m_byName.end() || m_table[it->second].Z == value) {
+        const std::size_t at = m_table.find(textOf(m_job[j].PtNum));
+        if (at == CoordTable::npos || m_table[at].Z == value) {
             return i;
         }
-        m_table[it->second].Z = value;
+        m_table[at].Z = value;
         return j - 1;  // the walk goes on at the station (the loop steps to j)
     }
     return i;
 }
 
 void Calculation::addEntry(const CoordTbl& entry, std::size_t record) {
-    const std::string name(textOf(entry.name));
-    const auto it = m_byName.find(name);
-    if (it == m_byName.end()) {
-        m_byName.emplace(name, m_table.size());
+    const std::size_t at = m_table.find(textOf(entry.name));
+    if (at == CoordTable::npos) {
         m_table.push_back(entry);
         m_owner.push_back(record);
         return;
     }
-    if (m_owner[it->second] == record) {
+    if (m_owner[at] == record) {
         // The same record computed again after a remote benchmark.
-        m_table[it->second] = entry;
+        m_table[at] = entry;
         return;
     }
-    duplicate(entry, it->second, record);
+    duplicate(entry, at, record);
 }
 
 std::string Calculation::nezChange(const CoordTbl& old, const CoordTbl& entry) const {
@@ -484,6 +481,107 @@ void Calculation::log(LogAction action, std::string_view name, std::string_view 
 
 }  // namespace
 
+std::size_t CoordTable::hashOf(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t CoordTable::find(std::string_view name) const {
+    if (m_slots.empty()) {
+        return npos;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hashOf(name) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t index = m_slots[slot];
+        if (index == 0) {
+            return npos;
+        }
+        // Same name: the same characters, then the end of the stored name.
+        const char* stored = m_entries[index - 1].name;
+        if (name.size() < sizeof m_entries->name &&
+            std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0') {
+            return index - 1;
+        }
+    }
+}
+
+void CoordTable::rehash(std::size_t slots) {
+    std::vector<std::uint32_t> fresh(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (const std::uint32_t index : m_slots) {
+        if (index == 0) {
+            continue;
+        }
+        std::size_t slot = hashOf(textOf(m_entries[index - 1].name)) & mask;
+        while (fresh[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        fresh[slot] = index;
+    }
+    m_slots.swap(fresh);
+}
+
+void CoordTable::grow(std::size_t capacity) {
+    void* grown = std::realloc(m_entries, capacity * sizeof(CoordTbl));
+    if (grown == nullptr) {
+        throw std::bad_alloc();
+    }
+    m_entries = static_cast<CoordTbl*>(grown);
+    m_capacity = capacity;
+}
+
+void CoordTable::reserve(std::size_t entries) {
+    if (entries > m_capacity) {
+        grow(entries);
+    }
+    std::size_t slots = 64;
+    while (slots < entries * 2) {
+        slots *= 2;
+    }
+    if (slots > m_slots.size()) {
+        rehash(slots);
+    }
+}
+
+void CoordTable::push_back(const CoordTbl& entry) {
+    if (m_size == m_capacity) {
+        grow(m_capacity < 16 ? 16 : m_capacity * 2);
+    }
+    // At most half the slots in use keeps the probes short.
+    if ((m_size + 1) * 2 > m_slots.size()) {
+        rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
+    }
+    const std::string_view name = textOf(entry.name);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hashOf(name) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const char* stored = m_entries[m_slots[slot] - 1].name;
+        if (std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0') {
+            slot = npos;  // an earlier entry keeps the name
+            break;
+        }
+    }
+    m_entries[m_size] = entry;
+    ++m_size;
+    if (slot != npos) {
+        m_slots[slot] = static_cast<std::uint32_t>(m_size);
+    }
+}
+
+CoordTbl* CoordTable::release() {
+    CoordTbl* out = m_size == 0 ? nullptr : m_entries;
+    if (out == nullptr) {
+        std::free(m_entries);
+    }
+    m_entries = nullptr;
+    m_size = m_capacity = 0;
+    m_slots.clear();
+    return out;
+}
+
 double earthRadius(char distanceUnit) {
     constexpr double kMetres = 6372000.0;
     switch (distanceUnit) {
@@ -497,7 +595,7 @@ double earthRadius(char distanceUnit) {
 }
 
 int calculate(Job& job, const JobSettings& settings, LvWindow* parent, bool reportProgress,
-              std::vector<CoordTbl>& table) {
+              CoordTable& table) {
     Calculation calculation(job, settings, parent, reportProgress, table);
     return calculation.run();
 }
@@ -521,19 +619,10 @@ LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow
         return nullptr;
     }
     try {
-        std::vector<CoordTbl> table;
+        CoordTable table;
         result = calculate(*records, *settings, parent, true, table);
-        if (table.empty()) {
-            return nullptr;
-        }
-        auto* out = static_cast<CoordTbl*>(std::malloc(table.size() * sizeof(CoordTbl)));
-        if (out == nullptr) {
-            result = 1;
-            return nullptr;
-        }
-        std::memcpy(out, table.data(), table.size() * sizeof(CoordTbl));
         n = static_cast<int>(table.size());
-        return out;
+        return table.release();
     } catch (...) {
         result = 1;
         return nullptr;
@@ -549,7 +638,7 @@ LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* paren
         return;
     }
     try {
-        std::vector<CoordTbl> table;
+        CoordTable table;
         result = calculate(*records, *settings, parent, false, table);
     } catch (...) {
         result = 1;

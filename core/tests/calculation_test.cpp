@@ -436,3 +436,74 @@ TEST_F(Calculate, UnwritableLogStopsTheWalk) {
 
 }  // namespace
 }  // namespace linvale
+
+namespace linvale {
+namespace {
+
+TEST_F(Calculate, BadValuesNeverStopTheWalk) {
+    point("ABCDEFGHIJKLMNOP", 1000, 1000, 100);            // a name of 16 characters
+    station("ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", 1.5);  // backsight on the station itself
+    shot("ZERO", 1.5, 0, 90, 90);
+    shot("NAN", 1.5, std::nan(""), 90, 90);
+    shot("HUGE", 1.5, 1e300, 90, 90);
+    for (int i = 0; i < 3000; ++i) {
+        point("DUP", 1.0 * i, 0, 0);  // thousands of duplicates
+    }
+    m_host.answers = {{false, 4, ""}};  // keep all
+    ASSERT_EQ(run(plain()), 0);
+    EXPECT_EQ(m_job.at(1).TrueAz, 0.0) << "no direction to itself: azimuth 0";
+    EXPECT_NEAR(m_job.at(2).Northing, 1000.0, 1e-9);
+    EXPECT_NEAR(m_job.at(2).Easting, 1000.0, 1e-9);
+    EXPECT_TRUE(std::isnan(m_job.at(3).Northing));
+    ASSERT_NE(entry("ABCDEFGHIJKLMNOP"), nullptr);
+    EXPECT_EQ(entry("DUP")->N, 0.0);
+    EXPECT_EQ(m_host.dialogs.size(), 1u);
+    EXPECT_EQ(m_table.size(), 5u);
+}
+
+TEST_F(Calculate, LoadingCalculatesOnlyWhenTheCallerLetsIt) {
+    const auto file = m_dir / "job.raw";
+    test::writeFile(file, "MP,1,,1000,1000,100,\r\nST,1,,,,1.5,0,0\r\nSS,2,1.5,100,0,90,,\r\n");
+    struct Case {
+        int defer;
+        int pegline;
+        bool calculated;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}}) {
+        test::JobKeeper job(1);
+        SetDeferReprocess(c.defer);
+        SetPeglineMode(c.pegline);
+        JobSettings s = plain();
+        int err = 0;
+        int count = 0;
+        OpenDataFile(file.c_str(), nullptr, 6, job.slot(), &err, &count, &s, nullptr);
+        SetDeferReprocess(0);
+        SetPeglineMode(0);
+        ASSERT_EQ(err, 0);
+        ASSERT_EQ(count, 3);
+        EXPECT_EQ(job.at(2).Northing != NV, c.calculated) << c.defer << c.pegline;
+    }
+}
+
+TEST(NonInteractiveHost, ConfirmsThePreselectedChoiceOrAborts) {
+    ui::NonInteractiveHost host;
+    ui::DuplicatePointDialog dialog;
+    dialog.preselected = 3;
+    dialog.check = [](int choice, const std::string& name) {
+        return choice == 1 && name.empty() ? std::string("Point name must have a valid entry.")
+                                           : std::string();
+    };
+    ui::DuplicatePointAnswer answer = host.duplicatePoint(nullptr, dialog);
+    EXPECT_FALSE(answer.abort);
+    EXPECT_EQ(answer.choice, 3);
+    dialog.preselected = 1;
+    testing::internal::CaptureStderr();
+    answer = host.duplicatePoint(nullptr, dialog);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Point name must have a valid entry.\n");
+    EXPECT_TRUE(answer.abort) << "a rename without a name cannot be confirmed";
+    EXPECT_EQ(host.message(nullptr, "text", "Linvale", ui::Buttons::YesNo, ui::Icon::None),
+              ui::Answer::Yes);
+}
+
+}  // namespace
+}  // namespace linvale

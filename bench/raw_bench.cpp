@@ -374,6 +374,9 @@ int run(const Options& options) {
 
     const double baseline = currentRss();
     JobSettings settings = metresDegrees();
+    // As the desktop program does: loading only loads; the calculation is
+    // measured by calc_bench.
+    SetDeferReprocess(1);
     int recCount = 0;
     steps.push_back(timed("CreateJob", 0, peakResets, [&] {
         int err = 0;

@@ -22,20 +22,20 @@ LINVALE_EXTERN_C_BEGIN
 
 /* Record type codes (SurveyRecord.SC). */
 enum {
-    LV_SC_CO = 0, /* comment */
-    LV_SC_ST = 1, /* station setup */
-    LV_SC_SS = 2, /* side shot */
-    LV_SC_CP = 3, /* control point */
-    LV_SC_SO = 4, /* stakeout point */
-    LV_SC_RE = 5, /* resection coordinates */
-    LV_SC_CC = 6, /* calculated coordinates */
-    LV_SC_UP = 7, /* uploaded coordinates */
-    LV_SC_MP = 8, /* manual input coordinates */
-    LV_SC_F1 = 9, /* face 1 observation */
-    LV_SC_F2 = 10, /* face 2 observation */
+    LV_SC_CO = 0,       /* comment */
+    LV_SC_ST = 1,       /* station setup */
+    LV_SC_SS = 2,       /* side shot */
+    LV_SC_CP = 3,       /* control point */
+    LV_SC_SO = 4,       /* stakeout point */
+    LV_SC_RE = 5,       /* resection coordinates */
+    LV_SC_CC = 6,       /* calculated coordinates */
+    LV_SC_UP = 7,       /* uploaded coordinates */
+    LV_SC_MP = 8,       /* manual input coordinates */
+    LV_SC_F1 = 9,       /* face 1 observation */
+    LV_SC_F2 = 10,      /* face 2 observation */
     LV_SC_INVALID = 11, /* unreadable line; Notes holds its text */
-    LV_SC_MC = 12, /* manual control point */
-    LV_SC_UC = 13  /* upload control point */
+    LV_SC_MC = 12,      /* manual control point */
+    LV_SC_UC = 13       /* upload control point */
 };
 
 /* Record status (SurveyRecord.Status). The container stores any value. */
@@ -49,26 +49,26 @@ enum {
 
 /* One record of a job. Texts are zero-terminated and cut to their field. */
 typedef struct SurveyRecord {
-    int32_t SC;          /* record type code */
-    char PtNum[17];      /* point name */
-    char PtNumId[13];    /* point name ID */
-    char OrigPtNum[17];  /* design point of a stakeout */
-    double HA;           /* horizontal angle, job angle unit */
-    double VA;           /* vertical angle, job angle unit */
-    double SD;           /* slope distance, job distance unit */
-    double Northing;     /* job distance unit */
-    double Easting;      /* job distance unit */
-    double Elev;         /* job distance unit */
-    double HI;           /* instrument height, job distance unit */
-    double HT;           /* target height, job distance unit */
-    char BSN[17];        /* backsight point name */
-    char BSNID[16];      /* backsight point name ID */
-    double Razim;        /* circle reading on the backsight, job angle unit */
-    double TrueAz;       /* true azimuth to the backsight, job angle unit */
-    char Code[34];       /* feature code */
-    char Notes[128];     /* comment, or the text of an invalid line */
-    int32_t Status;      /* LV_STATUS_* */
-    char Time[16];       /* time stamp as the instrument gave it */
+    int32_t SC;         /* record type code */
+    char PtNum[17];     /* point name */
+    char PtNumId[13];   /* point name ID */
+    char OrigPtNum[17]; /* design point of a stakeout */
+    double HA;          /* horizontal angle, job angle unit */
+    double VA;          /* vertical angle, job angle unit */
+    double SD;          /* slope distance, job distance unit */
+    double Northing;    /* job distance unit */
+    double Easting;     /* job distance unit */
+    double Elev;        /* job distance unit */
+    double HI;          /* instrument height, job distance unit */
+    double HT;          /* target height, job distance unit */
+    char BSN[17];       /* backsight point name */
+    char BSNID[16];     /* backsight point name ID */
+    double Razim;       /* circle reading on the backsight, job angle unit */
+    double TrueAz;      /* true azimuth to the backsight, job angle unit */
+    char Code[34];      /* feature code */
+    char Notes[128];    /* comment, or the text of an invalid line */
+    int32_t Status;     /* LV_STATUS_* */
+    char Time[16];      /* time stamp as the instrument gave it */
 } SurveyRecord;
 
 /* The settings of one job. Blocks start zero-filled. */
@@ -89,6 +89,24 @@ typedef struct JobSettings {
     int32_t ha_raw_data;      /* 0 azimuth, 1 HA zero to backsight */
     int32_t zero_azimuth;     /* 0 North, 1 South */
 } JobSettings;
+
+/* The serial port of a transfer: five zero-terminated texts of at most 6
+ * characters. Only the port name ("COM1", "USB0", "ACM0" or a device path
+ * short enough) and the baud rate are used; parity, data and stop bits are
+ * carried, the line format being fixed by the line mode. */
+typedef struct PortSettings {
+    char port[7];
+    char baud[7];
+    char parity[7];
+    char dataBits[7];
+    char stopBits[7];
+} PortSettings;
+
+/* Line modes of a transfer. */
+enum {
+    LV_LINE_XONXOFF = 0, /* software flow control both ways, 8N1 */
+    LV_LINE_PLAIN = 2    /* no flow control, 8N1; any other value keeps the port as it is */
+};
 
 /* A window of the caller, handed through to the user-interface host. */
 typedef struct LvWindow LvWindow;

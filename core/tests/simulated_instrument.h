@@ -1,0 +1,53 @@
+// A simulated instrument on the master side of a pseudo-terminal: the port
+// under test opens the slave side by its path. It sends what a test tells it
+// (with pauses, zero bytes, lines that never end), answers framed messages
+// line by line, and can hang up like a pulled cable.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace linvale::test {
+
+class SimulatedInstrument {
+  public:
+    SimulatedInstrument();
+    ~SimulatedInstrument();
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    // The device path of the port side.
+    const std::string& path() const { return m_path; }
+
+    // Sends bytes now, from the caller's thread.
+    void send(const std::string& bytes);
+    // Sends the pieces one after the other from a thread of its own, with a
+    // pause before each; hangs up at the end when asked to.
+    void play(std::vector<std::pair<int, std::string>> pausesAndPieces, bool hangUpAtEnd = false);
+    // Answers each received line (ending in CR LF) with the next reply, on a
+    // thread of its own that ends after the last reply.
+    void answerLines(std::vector<std::string> replies);
+    // The lines received so far (with their CR LF).
+    std::vector<std::string> received() const;
+    // Closes the master side: the port sees a hang-up.
+    void hangUp();
+    // Waits for the player or responder thread to end.
+    void join();
+
+  private:
+    void respond();
+
+    int m_master = -1;
+    std::string m_path;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_lock;
+    std::deque<std::string> m_replies;
+    std::vector<std::string> m_received;
+};
+
+}  // namespace linvale::test

@@ -33,10 +33,9 @@ std::optional<DuplicatePolicy> parseDuplicatePolicy(const std::string& text) {
     return std::nullopt;
 }
 
-ui::Answer CliHost::message(LvWindow*, std::string_view text, std::string_view, ui::Buttons buttons,
-                            ui::Icon) {
-    m_err << "linvale-cli: " << text << '\n';
-    return buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+ui::Answer CliHost::message(LvWindow*, const ui::MessageBox& box) {
+    m_err << "linvale-cli: " << box.text << '\n';
+    return box.defaultAnswer;
 }
 
 ui::DuplicatePointAnswer CliHost::duplicatePoint(LvWindow*,

@@ -27,8 +27,7 @@ class CliHost : public ui::Host {
     CliHost(DuplicatePolicy policy, std::istream& in, std::ostream& err)
         : m_policy(std::move(policy)), m_in(in), m_err(err) {}
 
-    ui::Answer message(LvWindow* owner, std::string_view text, std::string_view caption,
-                       ui::Buttons buttons, ui::Icon icon) override;
+    ui::Answer message(LvWindow* owner, const ui::MessageBox& box) override;
     ui::DuplicatePointAnswer duplicatePoint(LvWindow* parent,
                                             const ui::DuplicatePointDialog& dialog) override;
 

@@ -78,8 +78,10 @@ int ReadPort(platform::SerialPort& port, std::string& reply, const Deadline& dea
             return kOk;
         }
         if (reply.size() > 20) {
-            ui::host().message(nullptr, platform::strprintf("WHAT IS THIS? %s", reply.c_str()),
-                               "Linvale", ui::Buttons::Ok, ui::Icon::Warning);
+            ui::MessageBox box;
+            box.text = platform::strprintf("WHAT IS THIS? %s", reply.c_str());
+            box.icon = ui::Icon::Warning;
+            ui::host().message(nullptr, box);
             return kFailed;
         }
     }

@@ -26,9 +26,8 @@ class ScriptedHost : public ui::Host {
     std::vector<std::string> messages;
     std::vector<std::pair<int, int>> progress;
 
-    ui::Answer message(LvWindow*, std::string_view text, std::string_view caption, ui::Buttons,
-                       ui::Icon) override {
-        messages.push_back(std::string(caption) + ": " + std::string(text));
+    ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
+        messages.push_back(box.caption + ": " + box.text);
         return ui::Answer::Ok;
     }
     ui::DuplicatePointAnswer duplicatePoint(LvWindow*, const ui::DuplicatePointDialog& d) override {
@@ -501,8 +500,13 @@ TEST(NonInteractiveHost, ConfirmsThePreselectedChoiceOrAborts) {
     answer = host.duplicatePoint(nullptr, dialog);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Point name must have a valid entry.\n");
     EXPECT_TRUE(answer.abort) << "a rename without a name cannot be confirmed";
-    EXPECT_EQ(host.message(nullptr, "text", "Linvale", ui::Buttons::YesNo, ui::Icon::None),
-              ui::Answer::Yes);
+    ui::MessageBox box;
+    box.text = "text";
+    box.buttons = ui::Buttons::YesNo;
+    box.defaultAnswer = ui::Answer::No;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.message(nullptr, box), ui::Answer::No) << "the default button";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "text\n");
 }
 
 }  // namespace

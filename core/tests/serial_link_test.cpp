@@ -18,9 +18,8 @@ using Clock = std::chrono::steady_clock;
 class QuietHost : public ui::Host {
   public:
     std::vector<std::string> messages;
-    ui::Answer message(LvWindow*, std::string_view text, std::string_view, ui::Buttons,
-                       ui::Icon) override {
-        messages.emplace_back(text);
+    ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
+        messages.push_back(box.text);
         return ui::Answer::Ok;
     }
     ui::DuplicatePointAnswer duplicatePoint(LvWindow*, const ui::DuplicatePointDialog&) override {

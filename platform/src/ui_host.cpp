@@ -1,7 +1,9 @@
 #include "linvale/platform/ui_host.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace linvale::ui {
 
@@ -15,10 +17,15 @@ void toStandardError(std::string_view text) {
 
 }  // namespace
 
-Answer NonInteractiveHost::message(LvWindow* /*owner*/, std::string_view text,
-                                   std::string_view /*caption*/, Buttons buttons, Icon /*icon*/) {
-    toStandardError(text);
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+Answer NonInteractiveHost::message(LvWindow* /*owner*/, const MessageBox& box) {
+    toStandardError(box.text);
+    return box.defaultAnswer;
+}
+
+void Host::runTransfer(LvWindow* /*owner*/, std::string_view /*title*/, TransferMonitor& monitor) {
+    while (!monitor.finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 DuplicatePointAnswer NonInteractiveHost::duplicatePoint(LvWindow* /*parent*/,

@@ -22,11 +22,11 @@ LINVALE_EXTERN_C_BEGIN
 /* Result codes. */
 enum {
     LV_OK = 0,
-    LV_ERR_JOB_NUMBER = -1,  /* job number greater than 3 */
-    LV_ERR_SLOT_BUSY = -2,   /* CreateJob: the slot already holds a job */
-    LV_ERR_CREATE = -2,      /* writers: the file cannot be created */
-    LV_ERR_NO_JOB = -3,      /* DeleteTheJob: no such job */
-    LV_ERR_WRITE = -3,       /* writers: a write failed; the target is untouched */
+    LV_ERR_JOB_NUMBER = -1, /* job number greater than 3 */
+    LV_ERR_SLOT_BUSY = -2,  /* CreateJob: the slot already holds a job */
+    LV_ERR_CREATE = -2,     /* writers: the file cannot be created */
+    LV_ERR_NO_JOB = -3,     /* DeleteTheJob: no such job */
+    LV_ERR_WRITE = -3,      /* writers: a write failed; the target is untouched */
     LV_ERR_CANCELLED = -7,
     LV_ERR_READ = -8,        /* read error, or a job file in decimal degrees */
     LV_ERR_MEMORY = -9,      /* the download buffer cannot be enlarged */
@@ -142,13 +142,13 @@ LINVALE_API int NExportToQuarnRaw(void);
 /* One point of the coordinate table: every distinct point name with known
  * coordinates, in order of first appearance. */
 typedef struct CoordTbl {
-    char name[17];  /* point name */
-    char id[15];    /* point name ID */
-    double N;       /* job distance unit */
+    char name[17]; /* point name */
+    char id[15];   /* point name ID */
+    double N;      /* job distance unit */
     double E;
-    double Z;       /* LV_NO_VALUE when the elevation is unknown */
-    int32_t type;   /* SC of the record the point came from */
-    char code[36];  /* feature code */
+    double Z;      /* LV_NO_VALUE when the elevation is unknown */
+    int32_t type;  /* SC of the record the point came from */
+    char code[36]; /* feature code */
 } CoordTbl;
 
 /*
@@ -178,6 +178,57 @@ LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path);
  * non-interactive host. */
 typedef struct LvUiHost LvUiHost;
 LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host);
+
+/* ---- Download ---------------------------------------------------------- */
+
+/* The parameters of a download, filled by the caller. */
+typedef struct DownloadParams {
+    char captureFile[129];   /* receives every line as it arrives */
+    char jobFile[129];       /* written when the download ends */
+    char endMarker[13];      /* text that ends the download; never empty */
+    char altEndMarkers[13];  /* further end texts separated by a backslash */
+    char lineTerminator[12]; /* "
+" */
+    float timeout;           /* seconds without progress before the user is asked */
+    int32_t recordCount;     /* out: records stored in the job */
+    int32_t job;             /* the job slot that receives the records */
+    int32_t lineMode;        /* LV_LINE_XONXOFF, LV_LINE_PLAIN or other: keep */
+} DownloadParams;
+
+/* Download result codes (with -1, -3, -7 of the link). */
+enum {
+    LV_DL_CAPTURE_FAILED = -6, /* the capture file cannot be created or written */
+    LV_DL_TIMEOUTS_FAILED = -14,
+    LV_DL_NO_NAMES = -15,   /* DownloadQuarnData: neither file name given */
+    LV_DL_TIMED_OUT = -16,  /* DownloadQuarnData: the deadline passed */
+    LV_DL_NOT_STARTED = -17 /* DownloadQuarnData: the user cancelled the start */
+};
+
+/*
+ * Receives a transfer over the serial port into a capture file and a job:
+ * lines until the end marker, each kept in the capture file and read at the
+ * end by the reader of `fileType` into job slot params->job (created anew),
+ * which also writes the job file. The transfer window (of the user-interface
+ * host) shows the lines and the countdown and offers Cancel; lines received
+ * before a cancel or a time-out are kept. Returns 0, -1 (read, port or
+ * storage failure, hang-up), -3 (port cannot be opened), -4 (time-out
+ * refused), -6, -7 (cancelled), -14. params->recordCount takes the records
+ * stored.
+ */
+LINVALE_API int StartDownload(const char* title, const PortSettings* port, int fileType,
+                              JobSettings* settings, DownloadParams* params, LvWindow* owner);
+
+/* A self-contained download into slot 0 for host programs: end markers and
+ * line mode from the file type, time-out 20000 s, the user asked to prepare
+ * the instrument; slot 0 is emptied again. Empty names use "tmplvj~~.lvj"
+ * and "tmpraw~~.raw", deleted afterwards. Returns the download's code with
+ * -4 as -16, or -15 (no names), -17 (start cancelled), -14 (nothing stored). */
+LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile,
+                                  JobSettings* settings, PortSettings* port, LvWindow* owner,
+                                  int* recordCount);
+
+/* Sets the cancel request of the transfer running (the Cancel button). */
+LINVALE_API void LinvaleDll_CancelTransfer(void);
 
 /* ---- Point-name checks ---------------------------------------------- */
 

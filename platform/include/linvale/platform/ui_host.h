@@ -18,6 +18,30 @@ enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Information, Warning, Error };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// A message box: its text, caption (the program's is "Linvale"), buttons,
+// icon and the button that is the default.
+struct MessageBox {
+    std::string text;
+    std::string caption = "Linvale";
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    Answer defaultAnswer = Answer::Ok;
+};
+
+// What a transfer window shows and does while a worker thread transfers: the
+// host polls it every 100 ms until the worker has ended.
+class TransferMonitor {
+  public:
+    virtual ~TransferMonitor() = default;
+    virtual bool finished() const = 0;
+    // The Cancel button.
+    virtual void cancel() = 0;
+    // The echo box: the last lines received (at most 11).
+    virtual std::string echoText() const = 0;
+    // The countdown or progress text.
+    virtual std::string statusText() const = 0;
+};
+
 // The duplicate-point dialog, as the library fills it.
 struct DuplicatePointDialog {
     struct Row {
@@ -51,12 +75,14 @@ struct DuplicatePointAnswer {
 class Host {
   public:
     virtual ~Host() = default;
-    virtual Answer message(LvWindow* owner, std::string_view text, std::string_view caption,
-                           Buttons buttons, Icon icon) = 0;
+    virtual Answer message(LvWindow* owner, const MessageBox& box) = 0;
     // Shows the dialog until OK with an answer that `check` accepts, or
     // Abort.
     virtual DuplicatePointAnswer duplicatePoint(LvWindow* parent,
                                                 const DuplicatePointDialog& dialog) = 0;
+    // Runs the transfer window titled `title` until the monitor's worker has
+    // ended. The default waits without a window, in steps of 100 ms.
+    virtual void runTransfer(LvWindow* owner, std::string_view title, TransferMonitor& monitor);
     // The calculation is about to process record `index` of `count`.
     virtual void calculationProgress(LvWindow* window, int index, int count) {
         (void)window;
@@ -70,8 +96,7 @@ class Host {
 // text goes to standard error.
 class NonInteractiveHost : public Host {
   public:
-    Answer message(LvWindow* owner, std::string_view text, std::string_view caption,
-                   Buttons buttons, Icon icon) override;
+    Answer message(LvWindow* owner, const MessageBox& box) override;
     DuplicatePointAnswer duplicatePoint(LvWindow* parent,
                                         const DuplicatePointDialog& dialog) override;
 };

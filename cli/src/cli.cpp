@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -16,7 +17,9 @@
 #include "duplicate_host.h"
 #include "json.h"
 #include "linvale/frontend/profile.h"
+#include "linvale/frontend/recorders.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/serial_port.h"
 
 #ifndef LINVALE_VERSION
 #define LINVALE_VERSION "unknown"
@@ -45,6 +48,8 @@ constexpr const char* kUsage =
     "  import INPUT --format FMT -o JOB.lvj   load an instrument or raw file into a job\n"
     "  dump FILE [--format FMT] [--settings]  print a job's records as JSON Lines\n"
     "  calc JOB.lvj [--table] [--dump] [-o OUT] calculate a job's coordinates\n"
+    "  download --port PORT --instrument NAME -o JOB.lvj   receive from an instrument\n"
+    "  ports                                  list the serial ports\n"
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
@@ -80,6 +85,21 @@ constexpr const char* kCalcUsage =
     "(--table) and the calculated records (--dump) as JSON Lines; -o saves the job.\n"
     "--log FILE places the calculation log. POLICY answers the duplicate-point dialog:\n"
     "replace, rename:NAME, keep, replace-all, keep-all, raptor, abort, ask.\n";
+
+constexpr const char* kDownloadUsage =
+    "usage: linvale-cli download --port PORT [--baud B] --instrument NAME\n"
+    "                            [--data-format NAME] -o JOB.lvj [--capture FILE]\n"
+    "                            [--timeout SECONDS] [job settings options]\n"
+    "                            [--duplicates POLICY]\n"
+    "\n"
+    "Receives a transfer from an instrument into JOB.lvj (the lines also go to the\n"
+    "capture file, default JOB.raw) and prints the number of records stored.\n"
+    "Instruments: RC-1, VX-A, VX-B, VX-C, VX-D, VX-E, VX-F, VX-G, VX-H, PX-M; data\n"
+    "formats \"Quarn Raw\", \"Quarn Coordinate\", \"Internal Data\" where the instrument\n"
+    "has them. PORT: COM1, USB0, ACM0 or a device path. Ctrl+C cancels.\n";
+
+constexpr const char* kPortsUsage =
+    "usage: linvale-cli ports\n\nLists the serial ports present: name and device path.\n";
 
 constexpr const char* kExportUsage =
     "usage: linvale-cli export JOB.lvj --format FMT -o OUT [--records LIST]\n"
@@ -374,7 +394,7 @@ class Calculation {
         m_log = args.value("--log").value_or("");
     }
 
-    std::vector<CoordTbl> run(const JobSlot& job, const JobSettings& settings) const {
+    std::vector<CoordTbl> run(int slot, const JobSettings& settings) const {
         CliHost host(m_policy, m_context.in, m_context.err);
         // The host and the log path are the library's only while this runs.
         struct Installed {
@@ -391,7 +411,7 @@ class Calculation {
         } installed(host, m_log);
         int count = 0;
         int err = 0;
-        CoordTbl* table = ReprocessEx(job.id(), &settings, nullptr, &count, &err);
+        CoordTbl* table = ReprocessEx(slot, &settings, nullptr, &count, &err);
         std::vector<CoordTbl> entries(table, table + (table != nullptr ? count : 0));
         FreeCoordTbl(table);
         if (host.refusal()) {
@@ -466,7 +486,7 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     job.load(input, jobPath.c_str(), fileType, settings, jobPath);
     if (!args.flag("--no-calc")) {
-        const std::vector<CoordTbl> table = calculation.run(job, settings);
+        const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
         if (args.flag("--table")) {
             printTable(context.out, table);
         }
@@ -485,7 +505,7 @@ int dumpCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     const int count = job.load(input, nullptr, fileType, settings, input);
     if (args.flag("--calc")) {
-        calculation.run(job, settings);
+        calculation.run(job.id(), settings);
     }
     if (args.flag("--settings")) {
         context.out << settingsJson(settings) << '\n';
@@ -502,7 +522,7 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
     SetDeferReprocess(1);
     JobSlot job;
     const int count = job.load(input, nullptr, 4, settings, input);
-    const std::vector<CoordTbl> table = calculation.run(job, settings);
+    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
     if (const auto output = args.value("-o")) {
         const std::vector<int> all(static_cast<std::size_t>(count), 1);
         int err = 0;
@@ -534,12 +554,182 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     const int count = job.load(input, nullptr, 4, settings, input);
     // Exports work on the calculated job, as after opening it in the program.
-    calculation.run(job, settings);
+    calculation.run(job.id(), settings);
     const std::vector<int> selected = selection(args.value("--records"), count);
     int err = 0;
     ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
     if (err != 0) {
         throw OperationError(describe(err, output), err);
+    }
+    return kExitOk;
+}
+
+// The job slot a download fills: emptied before and after.
+class DownloadSlot {
+  public:
+    DownloadSlot() {
+        int err = 0;
+        DeleteTheJob(kSlot, &err);
+    }
+    ~DownloadSlot() {
+        int err = 0;
+        DeleteTheJob(kSlot, &err);
+    }
+    DownloadSlot(const DownloadSlot&) = delete;
+    DownloadSlot& operator=(const DownloadSlot&) = delete;
+    static constexpr int kSlot = 0;
+};
+
+int downloadCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1,
+                         with(withJobSettings({"--port", "--baud", "--instrument", "--data-format",
+                                               "-o", "--capture", "--timeout"}),
+                              kCalculationOptions),
+                         {});
+    if (!args.positional().empty()) {
+        throw UsageError("unexpected argument " + args.positional()[0]);
+    }
+    const std::string portName = args.required("--port");
+    const std::string jobPath = args.required("-o");
+    const std::string instrument = args.required("--instrument");
+    const frontend::Recorder* recorder = frontend::findDownloadRecorder(instrument);
+    if (recorder == nullptr) {
+        throw UsageError("unknown instrument '" + instrument + "'");
+    }
+    const frontend::DownloadFormat* format = &recorder->formats.front();
+    if (const auto name = args.value("--data-format")) {
+        format = nullptr;
+        for (const auto& f : recorder->formats) {
+            if (f.name == *name) {
+                format = &f;
+            }
+        }
+        if (format == nullptr) {
+            throw UsageError("the " + instrument + " has no data format '" + *name + "'");
+        }
+    }
+    std::string capture = args.value("--capture").value_or("");
+    if (capture.empty()) {
+        const auto dot = jobPath.rfind('.');
+        const auto slash = jobPath.rfind('/');
+        capture = (dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                       ? jobPath.substr(0, dot)
+                       : jobPath) +
+                  ".raw";
+    }
+    if (capture.size() > 128 || jobPath.size() > 128) {
+        throw UsageError("file names of a download hold at most 128 characters");
+    }
+    double timeout = 50.0;
+    if (const auto text = args.value("--timeout")) {
+        timeout = positiveNumber("--timeout", *text);
+    }
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    const std::string baud =
+        args.value("--baud").value_or(profile.getString("Comms", "Baud", "4800"));
+    if (baud.empty() || baud.size() > 6 ||
+        baud.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError("bad value '" + baud + "' for --baud");
+    }
+    PortSettings port;
+    std::memset(&port, 0, sizeof port);
+    if (!portName.empty() && portName.front() == '/') {
+        // A device path does not fit the port field: it is named through the
+        // port override of the environment.
+        ::setenv("LINVALE_PORT_DEVICE", portName.c_str(), 1);
+        std::strcpy(port.port, "DEVICE");
+    } else if (portName.size() <= 6 && !portName.empty()) {
+        std::strcpy(port.port, portName.c_str());
+    } else {
+        throw UsageError("bad port name '" + portName + "'");
+    }
+    std::strcpy(port.baud, baud.c_str());
+    std::strcpy(port.parity, "n");
+    std::strcpy(port.dataBits, "8");
+    std::strcpy(port.stopBits, "1");
+
+    JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
+    DownloadParams params;
+    std::memset(&params, 0, sizeof params);
+    std::strcpy(params.captureFile, capture.c_str());
+    std::strcpy(params.jobFile, jobPath.c_str());
+    std::strcpy(params.endMarker, format->endMarker.c_str());
+    std::strcpy(params.altEndMarkers, format->altEndMarkers.c_str());
+    std::strcpy(params.lineTerminator, "\r\n");
+    params.timeout = static_cast<float>(timeout);
+    params.job = DownloadSlot::kSlot;
+    params.lineMode = format->lineMode;
+
+    SetDeferReprocess(1);
+    DownloadSlot slot;
+    CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
+    LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&host)));
+    ui::MessageBox prepare;
+    prepare.text =
+        format->fileType == 0
+            ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when "
+              "receiving data from the RC-1.  Click on OK and then press ENTER on the "
+              "RC-1."
+            : "Prepare the Quarn Total Station for the transfer.The PC should be waiting "
+              "to receive data before the Quarn Total Station starts transferring "
+              "data.Press OK to begin and then start the transfer from the Quarn Total "
+              "Station.";
+    prepare.buttons = ui::Buttons::OkCancel;
+    if (context.terminal) {
+        host.message(nullptr, prepare);  // tells the surveyor when to start sending
+    }
+    const int result = StartDownload("Transfer Data Recorder to PC", &port, format->fileType,
+                                     &settings, &params, nullptr);
+    LinvaleDll_SetUiHost(nullptr);
+
+    const int records = params.recordCount;
+    auto discard = [&] {
+        std::remove(capture.c_str());
+        std::remove(jobPath.c_str());
+    };
+    switch (result) {
+        case 0:
+            if (records == 0) {
+                context.err << "linvale-cli: Download contained no data.\n";
+                discard();
+            } else {
+                calculation.run(DownloadSlot::kSlot, settings);
+            }
+            context.out << records << '\n';
+            return kExitOk;
+        case -7:
+        case -4: {
+            const std::string what = result == -7 ? "Transfer cancelled." : "Transfer timeout.";
+            if (records > 0) {
+                ui::MessageBox save;
+                save.text = "Do you wish to save the received data?";
+                save.buttons = ui::Buttons::YesNo;
+                save.defaultAnswer = ui::Answer::Yes;
+                if (host.message(nullptr, save) == ui::Answer::No) {
+                    discard();
+                }
+            } else {
+                discard();
+            }
+            throw OperationError(what + " " + std::to_string(records) + " record(s) received",
+                                 result);
+        }
+        case -3:
+            throw OperationError("Error opening com port. Make sure the correct port is selected.",
+                                 result);
+        default:
+            throw OperationError("Error during transfer.", result);
+    }
+}
+
+int portsCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1, {}, {});
+    if (!args.positional().empty()) {
+        throw UsageError("unexpected argument " + args.positional()[0]);
+    }
+    for (const platform::PortInfo& port : platform::listPorts()) {
+        context.out << port.name << ' ' << port.device << '\n';
     }
     return kExitOk;
 }
@@ -575,6 +765,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         {"dump", {kDumpUsage, dumpCommand}},
         {"calc", {kCalcUsage, calcCommand}},
         {"export", {kExportUsage, exportCommand}},
+        {"download", {kDownloadUsage, downloadCommand}},
+        {"ports", {kPortsUsage, portsCommand}},
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {

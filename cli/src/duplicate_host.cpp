@@ -1,6 +1,11 @@
 #include "duplicate_host.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <sstream>
+#include <thread>
 
 namespace linvale::cli {
 
@@ -35,7 +40,56 @@ std::optional<DuplicatePolicy> parseDuplicatePolicy(const std::string& text) {
 
 ui::Answer CliHost::message(LvWindow*, const ui::MessageBox& box) {
     m_err << "linvale-cli: " << box.text << '\n';
+    // Questions are asked only on a terminal; otherwise the default button.
+    if (m_terminal && box.buttons == ui::Buttons::YesNo) {
+        m_err << "(y/n) " << std::flush;
+        std::string answer;
+        if (std::getline(m_in, answer) && !answer.empty()) {
+            return answer[0] == 'y' || answer[0] == 'Y' ? ui::Answer::Yes : ui::Answer::No;
+        }
+    }
     return box.defaultAnswer;
+}
+
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void onInterrupt(int) {
+    g_interrupted = 1;
+}
+}  // namespace
+
+void CliHost::runTransfer(LvWindow*, std::string_view title, ui::TransferMonitor& monitor) {
+    g_interrupted = 0;
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previous);
+    const bool progress = ::isatty(STDERR_FILENO) != 0;
+    bool cancelled = false;
+    while (!monitor.finished()) {
+        if (g_interrupted != 0 && !cancelled) {
+            monitor.cancel();
+            cancelled = true;
+        }
+        if (progress) {
+            const std::string echo = monitor.echoText();
+            std::size_t lastStart = echo.rfind("\r\n", echo.size() >= 2 ? echo.size() - 3 : 0);
+            lastStart = lastStart == std::string::npos ? 0 : lastStart + 2;
+            std::string last =
+                echo.size() >= 2 ? echo.substr(lastStart, echo.size() - 2 - lastStart) : "";
+            if (last.size() > 40) {
+                last.resize(40);
+            }
+            m_err << '\r' << title << ": " << monitor.statusText() << "  " << last << "\x1b[K"
+                  << std::flush;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (progress) {
+        m_err << '\n';
+    }
+    ::sigaction(SIGINT, &previous, nullptr);
 }
 
 ui::DuplicatePointAnswer CliHost::duplicatePoint(LvWindow*,

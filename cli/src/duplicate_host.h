@@ -24,12 +24,17 @@ std::optional<DuplicatePolicy> parseDuplicatePolicy(const std::string& text);
 
 class CliHost : public ui::Host {
   public:
-    CliHost(DuplicatePolicy policy, std::istream& in, std::ostream& err)
-        : m_policy(std::move(policy)), m_in(in), m_err(err) {}
+    // `terminal`: questions (time-out, keeping received data) are asked on
+    // `in`; otherwise their default button answers.
+    CliHost(DuplicatePolicy policy, std::istream& in, std::ostream& err, bool terminal = false)
+        : m_policy(std::move(policy)), m_in(in), m_err(err), m_terminal(terminal) {}
 
     ui::Answer message(LvWindow* owner, const ui::MessageBox& box) override;
     ui::DuplicatePointAnswer duplicatePoint(LvWindow* parent,
                                             const ui::DuplicatePointDialog& dialog) override;
+    // A progress line on a terminal; Ctrl+C is the Cancel button.
+    void runTransfer(LvWindow* owner, std::string_view title,
+                     ui::TransferMonitor& monitor) override;
 
     // The message of a dialog answer the policy gave and OK refused; the
     // command then fails with it.
@@ -42,6 +47,7 @@ class CliHost : public ui::Host {
     std::istream& m_in;
     std::ostream& m_err;
     std::optional<std::string> m_refusal;
+    bool m_terminal;
 };
 
 }  // namespace linvale::cli

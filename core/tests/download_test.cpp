@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -176,7 +177,18 @@ TEST_F(Download, SilenceAsksThenGivesUp) {
     m_host.answers = {ui::Answer::Yes, ui::Answer::No};
     DownloadParams p = params(0, 1.0);
     const auto start = Clock::now();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     EXPECT_EQ(run(0, p), -4);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const auto cpu = [](const rusage& u) {
+        const long micros = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L +
+                            u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+        return static_cast<double>(micros) / 1000.0;
+    };
+    EXPECT_LT(cpu(after) - cpu(before), 300.0)
+        << "waiting for a silent instrument blocks in poll, it does not spin (ms of CPU)";
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500)) << "Yes waited once more";
     EXPECT_EQ(m_host.prompts, (std::vector<std::string>{
                                   "Communication Timeout: Timeout occurred. Continue Waiting?",

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "cli.h"
+
+namespace linvale::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The instrument end of a pseudo-terminal, sending after a short pause.
+class Instrument {
+  public:
+    Instrument() {
+        int slave = -1;
+        char name[256] = {};
+        termios raw{};
+        ::cfmakeraw(&raw);
+        if (::openpty(&m_master, &slave, name, &raw, nullptr) != 0) {
+            ADD_FAILURE() << "openpty failed";
+        }
+        ::close(slave);
+        m_path = name;
+    }
+    ~Instrument() {
+        if (m_sender.joinable()) {
+            m_sender.join();
+        }
+        ::close(m_master);
+    }
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+    const std::string& path() const { return m_path; }
+    void sendLater(std::string bytes) {
+        m_sender = std::thread([this, bytes = std::move(bytes)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (::write(m_master, bytes.data(), bytes.size()) < 0) {
+                ADD_FAILURE() << "write failed";
+            }
+        });
+    }
+
+  private:
+    int m_master = -1;
+    std::string m_path;
+    std::thread m_sender;
+};
+
+class DownloadCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "linvale-dl-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string path(const char* name) const { return (m_dir / name).string(); }
+    static int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
+        std::istringstream in;
+        std::ostringstream o;
+        std::ostringstream e;
+        const int status = run(args, in, o, e, false);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+    fs::path m_dir;
+};
+
+TEST_F(DownloadCli, Rc1DownloadIntoAJob) {
+    Instrument instrument;
+    instrument.sendLater("1,MI,1000,1000,100,CTRL\r\n2,MI,1100,1000,100,CTRL\r\nEOF\r\n");
+    std::string out;
+    std::string err;
+    const int status =
+        cli({"download", "--port", instrument.path(), "--baud", "9600", "--instrument", "RC-1",
+             "-o", path("day.lvj"), "--dist", "M", "--log", path("reproc.txt")},
+            out, err);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "2\n");
+    EXPECT_TRUE(fs::exists(path("day.raw"))) << "the capture file beside the job";
+    std::ifstream job(path("day.lvj"), std::ios::binary);
+    std::stringstream text;
+    text << job.rdbuf();
+    EXPECT_NE(text.str().find("MP,2,,1100.0000,1000.0000,100.0000,CTRL\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(path("reproc.txt"))) << "the received job is calculated";
+}
+
+TEST_F(DownloadCli, FailuresAndUsage) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(cli({"download", "--port", "/dev/no-such-port", "--instrument", "VX-C", "-o",
+                   path("x.lvj")},
+                  out, err),
+              1);
+    EXPECT_EQ(err,
+              "linvale-cli: error: Error opening com port. Make sure the correct port is "
+              "selected. (code -3)\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(
+        cli({"download", "--port", "COM1", "--instrument", "VX-Z", "-o", path("x.lvj")}, out, err),
+        2);
+    EXPECT_EQ(cli({"download", "--port", "COM1", "--instrument", "VX-A", "--data-format",
+                   "Internal Data", "-o", path("x.lvj")},
+                  out, err),
+              2);
+    EXPECT_EQ(cli({"ports", "extra"}, out, err), 2);
+    EXPECT_EQ(cli({"ports"}, out, err), 0);
+}
+
+}  // namespace
+}  // namespace linvale::cli

@@ -1,0 +1,30 @@
+// The instruments and data recorders of the transfer dialogs, and what a
+// download from each needs: the file type that reads its data, the end
+// markers and the line mode.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace linvale::frontend {
+
+struct DownloadFormat {
+    std::string name;  // "Quarn Raw", "VX-C Format", ...
+    int fileType = 0;
+    std::string endMarker;      // "EOF\r\n" or the single byte 26
+    std::string altEndMarkers;  // separated by a backslash
+    int lineMode = 2;           // 0 XON/XOFF, 2 plain
+};
+
+struct Recorder {
+    std::string name;                     // "RC-1", "VX-A", ... as the dialog lists them
+    std::vector<DownloadFormat> formats;  // the first is the default
+};
+
+// The recorders of the Data Recorder To PC dialog, in its order.
+const std::vector<Recorder>& downloadRecorders();
+// The recorder of that name, or null.
+const Recorder* findDownloadRecorder(std::string_view name);
+
+}  // namespace linvale::frontend

@@ -137,6 +137,15 @@ TEST_F(Download, TotalStationEndsAtCharacter26) {
     EXPECT_EQ(p.recordCount, 2);
 }
 
+TEST_F(Download, VxcStationCoordinatesComeBeforeTheirStation) {
+    m_instrument.play({{0, "1,0,MD,1,,1.5,2,0,d,t\r\n1,1,MD,1,C,1000,1000,100,d,t\r\n\x1a"}});
+    DownloadParams p = params(7);
+    EXPECT_EQ(run(7, p), 0);
+    ASSERT_EQ(jobSize(), 2);
+    EXPECT_EQ((*libraryState().jobs.find(2))[0].SC, LV_SC_MP);
+    EXPECT_EQ((*libraryState().jobs.find(2))[1].SC, LV_SC_ST);
+}
+
 TEST_F(Download, InternalDataAlternativeEndMarker) {
     m_instrument.play({{0, "02-05-21 13:15:30 a CO,first\r\nEO T\r\nlater\r\n"}});
     DownloadParams p = params(11);
@@ -235,6 +244,14 @@ TEST_F(Download, SelfContainedEntryPoint) {
     EXPECT_EQ(test::readLines(m_dir / "dq.raw").size(), 2u);
     ASSERT_FALSE(m_host.prompts.empty());
     EXPECT_EQ(m_host.prompts[0].rfind("Linvale: Prepare the RC-1 for the DOWNLOAD.", 0), 0u);
+
+    // Without the program's alternative markers, "EO T" does not end an
+    // internal-data download; "EOF :" does.
+    m_instrument.play({{0,
+                        "02-05-21 13:15:30 a CO,one\r\nEO T\r\n02-05-21 13:15:31 a CO,two\r\n"
+                        "EOF :\r\n"}});
+    EXPECT_EQ(DownloadQuarnData(11, job, cap, &settings, &m_port, nullptr, &count), 0);
+    EXPECT_EQ(test::readLines(m_dir / "dq.raw").size(), 3u);
 }
 
 TEST(DownloadWindow, EchoKeepsElevenLinesAndTheCountdownWaitsTenSeconds) {

@@ -19,13 +19,21 @@ SimulatedInstrument::SimulatedInstrument() {
         throw std::runtime_error("openpty failed");
     }
     m_path = name;
-    ::close(slave);
+    // The instrument keeps a slave descriptor of its own, so that its side
+    // never sees a hang-up while the port under test is closed.
+    m_slave = slave;
 }
 
 SimulatedInstrument::~SimulatedInstrument() {
+    stop();
+    hangUp();
+    ::close(m_slave);
+}
+
+void SimulatedInstrument::stop() {
     m_stop = true;
     join();
-    hangUp();
+    m_stop = false;
 }
 
 void SimulatedInstrument::send(const std::string& bytes) {
@@ -97,6 +105,53 @@ void SimulatedInstrument::respond() {
             return;  // every answer given
         }
     }
+}
+
+bool SimulatedInstrument::readByte(char& c, int timeoutMs) {
+    pollfd p{m_master, POLLIN, 0};
+    if (m_master < 0 || ::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLIN) == 0) {
+        return false;
+    }
+    return ::read(m_master, &c, 1) == 1;
+}
+
+void SimulatedInstrument::recorder(int requests) {
+    join();
+    m_thread = std::thread([this, requests] {
+        for (int asked = 0; asked < requests && !m_stop; ++asked) {
+            send("A");
+            std::string line;
+            char c = 0;
+            while (!m_stop && (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)) {
+                if (readByte(c, 20)) {
+                    line += c;
+                }
+            }
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_received.push_back(line);
+            if (line == "EOF\r\n") {
+                return;
+            }
+        }
+    });
+}
+
+void SimulatedInstrument::collect() {
+    join();
+    m_thread = std::thread([this] {
+        char c = 0;
+        while (!m_stop) {
+            if (readByte(c, 20)) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_collected += c;
+            }
+        }
+    });
+}
+
+std::string SimulatedInstrument::collected() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_collected;
 }
 
 std::vector<std::string> SimulatedInstrument::received() const {

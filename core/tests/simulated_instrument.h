@@ -31,23 +31,35 @@ class SimulatedInstrument {
     // Answers each received line (ending in CR LF) with the next reply, on a
     // thread of its own that ends after the last reply.
     void answerLines(std::vector<std::string> replies);
+    // Plays the RC-1 recorder: asks for each line with "A" and keeps the
+    // lines, until "EOF" arrives or it has asked `requests` times.
+    void recorder(int requests);
+    // Keeps every byte that arrives, on a thread of its own.
+    void collect();
+    // The bytes collected so far.
+    std::string collected() const;
     // The lines received so far (with their CR LF).
     std::vector<std::string> received() const;
     // Closes the master side: the port sees a hang-up.
     void hangUp();
     // Waits for the player or responder thread to end.
     void join();
+    // Ends the thread that plays, answers or collects, and waits for it.
+    void stop();
 
   private:
     void respond();
+    bool readByte(char& c, int timeoutMs);
 
     int m_master = -1;
+    int m_slave = -1;
     std::string m_path;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock;
     std::deque<std::string> m_replies;
     std::vector<std::string> m_received;
+    std::string m_collected;
 };
 
 }  // namespace linvale::test

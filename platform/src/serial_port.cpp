@@ -248,12 +248,14 @@ SerialPort::IoResult SerialPort::read(char* buffer, std::size_t size, std::size_
     }
 }
 
-SerialPort::IoResult SerialPort::write(const char* data, std::size_t size) {
+SerialPort::IoResult SerialPort::write(const char* data, std::size_t size, std::size_t* written) {
+    std::size_t ignored = 0;
+    std::size_t& done = written != nullptr ? *written : ignored;
+    done = 0;
     if (m_fd < 0) {
         return IoResult::Failed;
     }
     const Limit limit(m_writeTimeout);
-    std::size_t done = 0;
     while (done < size) {
         pollfd p{m_fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, limit.pollTimeout());

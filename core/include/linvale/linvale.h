@@ -230,6 +230,45 @@ LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile
 /* Sets the cancel request of the transfer running (the Cancel button). */
 LINVALE_API void LinvaleDll_CancelTransfer(void);
 
+/* ---- Upload ------------------------------------------------------------ */
+
+/* Status of the upload line builders. */
+enum {
+    LV_UP_NO_NUMBER = -10, /* the number formatting produced no text */
+    LV_UP_NO_LINE = -11    /* the record gives no line */
+};
+
+/* The data-recorder line of record `index`: name, N, E, Z ("%.4f") and the
+ * code or a single space; `line` needs 256 bytes. */
+LINVALE_API void GetRC1UploadString(int job, int index, char* line, int* status);
+/* The total-station line of record `index`: number format 10 gives "%.3f"
+ * values cut to their last 10 characters in N E Z order; 3, 12 and 16
+ * "%.4f" cut to 12 in the coordinate order (1 = ENZ); then "," and the
+ * code. `line` needs 256 bytes. */
+LINVALE_API void GetUploadString(int job, int index, char* line, int coordOrder, int* status,
+                                 int numberFormat);
+/* What the plain-line upload sends: the field layout ("PtName,N,E,Z,Code"),
+ * the caller's coordinate table (kept alive until the upload has ended), its
+ * entry count and the end mode (0 nothing, 1 "EOF
+", 2 character 26). */
+LINVALE_API void SetMultiUploadFormat(const char* layout, const CoordTbl* table, int count,
+                                      int endMode);
+/*
+ * Sends the coordinates of a job to an instrument: transfer type 0 the RC-1
+ * (each line asked for with "A"), 1, 7, 9 the VX-A, VX-C, VX-B total
+ * stations (acknowledged frames), 8, 13, 17, 18 plain lines from the table
+ * set by SetMultiUploadFormat. The host's transfer window shows the progress
+ * and offers Cancel. Returns 0, -1, -3, -4 (deadline), -7 (cancelled).
+ */
+LINVALE_API int StartUpload(const char* title, const PortSettings* port,
+                            const JobSettings* settings, int transferType, int job, float timeout,
+                            int recordCount, int lineMode, LvWindow* owner);
+/* Loads a coordinate list file and uploads it (slot 0, emptied again).
+ * Returns 0, -1, -2, -4, -6 (cancelled or capture failure), -17 (start
+ * cancelled). */
+LINVALE_API int UploadToQuarn(int transferType, const char* file, PortSettings* port,
+                              JobSettings* settings, LvWindow* owner);
+
 /* ---- Point-name checks ---------------------------------------------- */
 
 /* Check bits of a point name: bits 0-27 of a job's result word are the

@@ -59,8 +59,9 @@ class SerialPort {
     // time-out for the first. `got` is 0 on a time-out. An end of file or a
     // hang-up of the other side is HungUp.
     IoResult read(char* buffer, std::size_t size, std::size_t& got);
-    // Writes everything, each wait for room limited by the write time-out.
-    IoResult write(const char* data, std::size_t size);
+    // Writes everything, the whole call limited by the write time-out;
+    // `written` (when given) tells how much went out.
+    IoResult write(const char* data, std::size_t size, std::size_t* written = nullptr);
     // Waits until the transmit queue is empty, at most `timeoutMs`.
     IoResult drain(int timeoutMs);
     // Discards what waits in the transmit queue.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -16,10 +17,13 @@
 
 #include "duplicate_host.h"
 #include "json.h"
+#include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/recorders.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
+#include "linvale/platform/text.h"
 
 #ifndef LINVALE_VERSION
 #define LINVALE_VERSION "unknown"
@@ -49,6 +53,7 @@ constexpr const char* kUsage =
     "  dump FILE [--format FMT] [--settings]  print a job's records as JSON Lines\n"
     "  calc JOB.lvj [--table] [--dump] [-o OUT] calculate a job's coordinates\n"
     "  download --port PORT --instrument NAME -o JOB.lvj   receive from an instrument\n"
+    "  upload JOB.lvj --port PORT --instrument NAME   send coordinates to an instrument\n"
     "  ports                                  list the serial ports\n"
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
     "\n"
@@ -97,6 +102,15 @@ constexpr const char* kDownloadUsage =
     "Instruments: RC-1, VX-A, VX-B, VX-C, VX-D, VX-E, VX-F, VX-G, VX-H, PX-M; data\n"
     "formats \"Quarn Raw\", \"Quarn Coordinate\", \"Internal Data\" where the instrument\n"
     "has them. PORT: COM1, USB0, ACM0 or a device path. Ctrl+C cancels.\n";
+
+constexpr const char* kUploadUsage =
+    "usage: linvale-cli upload JOB.lvj --port PORT [--baud B] --instrument NAME\n"
+    "                          [--timeout SECONDS]\n"
+    "\n"
+    "Sends the job's coordinates to an instrument. Instruments: RC-1, VX-A, VX-B,\n"
+    "VX-C, VX-D, VX-E, VX-F, VX-G, \"VX-H (Pre-Installed)\", \"VX-H (RaptorB)\",\n"
+    "\"PX-M (Pre-Installed)\", \"PX-M (RaptorB)\". Names the instrument cannot take are\n"
+    "listed in compchk.txt. Ctrl+C cancels.\n";
 
 constexpr const char* kPortsUsage =
     "usage: linvale-cli ports\n\nLists the serial ports present: name and device path.\n";
@@ -564,6 +578,34 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     return kExitOk;
 }
 
+// The serial settings of a transfer: --port (a name, or a device path handed
+// through the port override of the environment, since it does not fit the
+// port field) and --baud (default the stored "Comms"/"Baud").
+PortSettings portSettings(const Arguments& args, const std::string& portName) {
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    const std::string baud =
+        args.value("--baud").value_or(profile.getString("Comms", "Baud", "4800"));
+    if (baud.empty() || baud.size() > 6 ||
+        baud.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError("bad value '" + baud + "' for --baud");
+    }
+    PortSettings port;
+    std::memset(&port, 0, sizeof port);
+    if (!portName.empty() && portName.front() == '/') {
+        ::setenv("LINVALE_PORT_DEVICE", portName.c_str(), 1);
+        std::strcpy(port.port, "DEVICE");
+    } else if (portName.size() <= 6 && !portName.empty()) {
+        std::strcpy(port.port, portName.c_str());
+    } else {
+        throw UsageError("bad port name '" + portName + "'");
+    }
+    std::strcpy(port.baud, baud.c_str());
+    std::strcpy(port.parity, "n");
+    std::strcpy(port.dataBits, "8");
+    std::strcpy(port.stopBits, "1");
+    return port;
+}
+
 // The job slot a download fills: emptied before and after.
 class DownloadSlot {
   public:
@@ -624,30 +666,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     if (const auto text = args.value("--timeout")) {
         timeout = positiveNumber("--timeout", *text);
     }
-    const frontend::Profile profile = frontend::Profile::forProgram();
-    const std::string baud =
-        args.value("--baud").value_or(profile.getString("Comms", "Baud", "4800"));
-    if (baud.empty() || baud.size() > 6 ||
-        baud.find_first_not_of("0123456789") != std::string::npos) {
-        throw UsageError("bad value '" + baud + "' for --baud");
-    }
-    PortSettings port;
-    std::memset(&port, 0, sizeof port);
-    if (!portName.empty() && portName.front() == '/') {
-        // A device path does not fit the port field: it is named through the
-        // port override of the environment.
-        ::setenv("LINVALE_PORT_DEVICE", portName.c_str(), 1);
-        std::strcpy(port.port, "DEVICE");
-    } else if (portName.size() <= 6 && !portName.empty()) {
-        std::strcpy(port.port, portName.c_str());
-    } else {
-        throw UsageError("bad port name '" + portName + "'");
-    }
-    std::strcpy(port.baud, baud.c_str());
-    std::strcpy(port.parity, "n");
-    std::strcpy(port.dataBits, "8");
-    std::strcpy(port.stopBits, "1");
-
+    const PortSettings port = portSettings(args, portName);
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     DownloadParams params;
@@ -723,6 +742,87 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     }
 }
 
+int uploadCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(
+        argv, 1, with({"--port", "--baud", "--instrument", "--timeout"}, kCalculationOptions), {});
+    const std::string input = args.single("job file");
+    const std::string portName = args.required("--port");
+    const std::string name = args.required("--instrument");
+    const frontend::UploadTarget* target = frontend::findUploadTarget(name);
+    if (target == nullptr) {
+        throw UsageError("unknown instrument '" + name + "'");
+    }
+    double timeout = 100.0;
+    if (const auto text = args.value("--timeout")) {
+        timeout = positiveNumber("--timeout", *text);
+    }
+    const PortSettings port = portSettings(args, portName);
+    JobSettings settings = jobSettings(args);
+    const Calculation calculation(args, context);
+    SetDeferReprocess(1);
+    JobSlot job;
+    const int count = job.load(input, nullptr, 4, settings, input);
+    // The coordinates are calculated before they are sent.
+    std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    SetPointNameCheckCriteria(target->numericOnly, target->maxLength);
+    if (target->plainLines) {
+        const std::string layout =
+            target->raptorLayout
+                ? profile.getString("ASCII", "RaptorB8Upload", "PtName,PtNameID,N,E,Z,Code")
+                : frontend::plainLayout(settings.coord_order);
+        SetMultiUploadFormat(layout.c_str(), table.data(), static_cast<int>(table.size()),
+                             target->endMode);
+    }
+    // Names the instrument cannot take are reported in the compatibility
+    // log; the upload goes on without them.
+    uint32_t* words = nullptr;
+    const int incompatible = CheckJobPointNameCompatibility(job.id(), target->numericOnly,
+                                                            target->maxLength, nullptr, &words);
+    if (incompatible > 0) {
+        const auto folder = std::filesystem::path(
+            profile.getString("Dir", "App", (platform::homeDirectory() / "linvale").string()));
+        const auto log = folder / frontend::kCompatibilityLogName;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const auto lines =
+            frontend::compatibilityLogLines(job.id(), target->name, words, incompatible,
+                                            target->maxLength, platform::localFileTime());
+        if (frontend::writeCompatibilityLog(log, lines)) {
+            context.err << "linvale-cli: " << incompatible << " point name(s) the " << target->name
+                        << " cannot take as they are; see " << log.string() << '\n';
+        } else {
+            context.err << "linvale-cli: " << frontend::kCompatibilityLogError << '\n';
+        }
+    }
+    FreePointNameCheckResult(words);
+
+    CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
+    LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&host)));
+    const int result =
+        StartUpload("Transfer Status", &port, &settings, target->transferType, job.id(),
+                    static_cast<float>(timeout), count, target->lineMode, nullptr);
+    LinvaleDll_SetUiHost(nullptr);
+    SetMultiUploadFormat("", nullptr, 0, 0);
+    switch (result) {
+        case 0:
+            return kExitOk;
+        case -7:
+            throw OperationError("Transfer cancelled.", result);
+        case -3:
+            throw OperationError("Error opening com port. Make sure the correct port is selected.",
+                                 result);
+        case -2:
+            throw OperationError(
+                "The selected com port is not available. Please select another port.", result);
+        case -1:
+            throw OperationError("Error during transfer.", result);
+        default:
+            throw OperationError("Unknown communication error occurred.", result);
+    }
+}
+
 int portsCommand(const std::vector<std::string>& argv, Context& context) {
     const Arguments args(argv, 1, {}, {});
     if (!args.positional().empty()) {
@@ -767,6 +867,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         {"export", {kExportUsage, exportCommand}},
         {"download", {kDownloadUsage, downloadCommand}},
         {"ports", {kPortsUsage, portsCommand}},
+        {"upload", {kUploadUsage, uploadCommand}},
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {

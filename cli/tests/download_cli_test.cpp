@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,41 @@ class Instrument {
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
     const std::string& path() const { return m_path; }
+    // Plays an RC-1 recorder: "A" for every line it wants, until "EOF".
+    void recorder() {
+        m_sender = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::string line;
+            if (::write(m_master, "A", 1) != 1) {
+                return;
+            }
+            for (int idle = 0; idle < 500;) {
+                pollfd p{m_master, POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0) {
+                    ++idle;
+                    continue;
+                }
+                char c = 0;
+                if (::read(m_master, &c, 1) != 1) {
+                    return;
+                }
+                line += c;
+                if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+                    received += line;
+                    if (line == "EOF\r\n" || ::write(m_master, "A", 1) != 1) {
+                        return;
+                    }
+                    line.clear();
+                }
+            }
+        });
+    }
+    void join() {
+        if (m_sender.joinable()) {
+            m_sender.join();
+        }
+    }
+    std::string received;
     void sendLater(std::string bytes) {
         m_sender = std::thread([this, bytes = std::move(bytes)] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -93,6 +129,31 @@ TEST_F(DownloadCli, Rc1DownloadIntoAJob) {
     text << job.rdbuf();
     EXPECT_NE(text.str().find("MP,2,,1100.0000,1000.0000,100.0000,CTRL\r\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(path("reproc.txt"))) << "the received job is calculated";
+}
+
+TEST_F(DownloadCli, UploadToTheRc1) {
+    std::ofstream(path("job.lvj"), std::ios::binary)
+        << "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: Metres\r\n"
+           "MP,1001,,100.0000,200.0000,10.0000,\r\nMP,A7,,1.0000,2.0000,3.0000,X\r\n";
+    Instrument instrument;
+    instrument.recorder();
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", m_dir.c_str(), 1);  // the program's folder for compchk.txt
+    std::string out;
+    std::string err;
+    const int status = cli({"upload", path("job.lvj"), "--port", instrument.path(), "--instrument",
+                            "RC-1", "--log", path("reproc.txt")},
+                           out, err);
+    instrument.join();
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(fs::exists(m_dir / "linvale" / "compchk.txt"));
+    EXPECT_EQ(instrument.received, "1001,100.0000,200.0000,10.0000, \r\nEOF\r\n")
+        << "A7 is no number: the RC-1 cannot take it";
+    EXPECT_NE(err.find("1 point name(s) the RC-1 cannot take"), std::string::npos) << err;
+    EXPECT_EQ(cli({"upload", path("job.lvj"), "--port", "COM1", "--instrument", "VX-Q"}, out, err),
+              2);
 }
 
 TEST_F(DownloadCli, FailuresAndUsage) {

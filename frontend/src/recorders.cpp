@@ -40,6 +40,37 @@ const std::vector<Recorder>& downloadRecorders() {
     return recorders;
 }
 
+const std::vector<UploadTarget>& uploadTargets() {
+    static const std::vector<UploadTarget> targets = {
+        {"RC-1", 0, 2, false, false, 0, 1, 9},
+        {"VX-A", 1, 2, false, false, 0, 1, 12},
+        {"VX-B", 9, 2, false, false, 0, 1, 9},
+        {"VX-E", 17, 0, true, false, 0, 0, 12},
+        {"VX-F", 17, 0, true, false, 0, 0, 12},
+        {"VX-C", 7, 2, false, false, 0, 1, 9},
+        {"VX-D", 17, 0, true, false, 0, 0, 12},
+        {"VX-G", 8, 0, true, false, 2, 1, 9},
+        {"VX-H (Pre-Installed)", 18, 0, true, false, 1, 0, 16},
+        {"VX-H (RaptorB)", 13, 0, true, true, 2, 1, 9},
+        {"PX-M (Pre-Installed)", 18, 0, true, false, 1, 0, 16},
+        {"PX-M (RaptorB)", 13, 0, true, true, 2, 1, 9},
+    };
+    return targets;
+}
+
+const UploadTarget* findUploadTarget(std::string_view name) {
+    for (const UploadTarget& target : uploadTargets()) {
+        if (target.name == name) {
+            return &target;
+        }
+    }
+    return nullptr;
+}
+
+std::string plainLayout(int coordOrder) {
+    return coordOrder == 1 ? "PtName,E,N,Z,Code" : "PtName,N,E,Z,Code";
+}
+
 const Recorder* findDownloadRecorder(std::string_view name) {
     for (const Recorder& recorder : downloadRecorders()) {
         if (recorder.name == name) {

@@ -204,7 +204,7 @@ TEST_F(Upload, EndlessXoffIsBounded) {
     std::vector<CoordTbl> many(2000, entry);
     SetMultiUploadFormat("PtName,N,E,Z,Code", many.data(), 2000, 0);
     m_transfer.lineMode = LV_LINE_XONXOFF;
-    m_instrument.send("\x13");  // XOFF
+    m_instrument.play({{200, "\x13"}});  // XOFF once the port is open
     std::thread cancel([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         link::cancelRequest() = 1;
@@ -220,9 +220,10 @@ TEST_F(Upload, EndlessXoffFailsAtTheWriteLimit) {
     std::memset(&entry, 0, sizeof entry);
     std::strcpy(entry.name, "1");
     entry.type = LV_SC_UP;
-    SetMultiUploadFormat("PtName,N,E,Z,Code", &entry, 1, 0);
+    std::vector<CoordTbl> many(2000, entry);
+    SetMultiUploadFormat("PtName,N,E,Z,Code", many.data(), 2000, 0);
     m_transfer.lineMode = LV_LINE_XONXOFF;
-    m_instrument.send("\x13");  // XOFF, and never XON
+    m_instrument.play({{200, "\x13"}});  // XOFF once the port is open, and never XON
     const auto start = Clock::now();
     EXPECT_EQ(uploadMulti(m_transfer, &m_window), -1);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));

@@ -275,6 +275,52 @@ TEST_F(Upload, EntryPoints) {
     ui::setHost(previous);
 }
 
+TEST_F(Upload, RecorderThatStopsAskingTimesOutWithoutAPrompt) {
+    int shown = 0;  // message boxes shown: none may be
+    struct Counting : CancellingHost {
+        int* shown;
+        ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
+            ++*shown;
+            return box.defaultAnswer;
+        }
+    } counting;
+    counting.shown = &shown;
+    ui::Host* previous = ui::setHost(&counting);
+    m_instrument.recorder(1);  // asks for the first line only
+    m_transfer.timeout = 1;
+    EXPECT_EQ(uploadRc1(m_transfer, &m_window), -4);
+    EXPECT_EQ(shown, 0);
+    ui::setHost(previous);
+}
+
+TEST_F(Upload, HangUpMidUpload) {
+    m_instrument.answerLines({"\x06\r\n"});  // the opening frame, then the cable goes
+    std::thread pull([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        m_instrument.hangUp();
+    });
+    EXPECT_EQ(uploadQuarnInst(m_transfer, &m_window), -1);
+    pull.join();
+}
+
+TEST_F(Upload, NamesThatAllFailSendNothing) {
+    SetPointNameCheckCriteria(1, 9);  // numeric names only: A1 and B2 are refused
+    test::JobKeeper letters(1);
+    int err = 0;
+    for (const char* name : {"A1", "B2"}) {
+        const SurveyRecord r = point(LV_SC_MP, name, 1, 2, 3);
+        InsertRecIntoCont(&r, letters.slot(), letters.size(), &err);
+    }
+    m_transfer.job = letters.slot();
+    m_transfer.count = letters.size();
+    m_instrument.answerLines({"\x06\r\n", "\x06\r\n"});
+    EXPECT_EQ(uploadQuarnInst(m_transfer, &m_window), 0);
+    m_instrument.join();
+    EXPECT_EQ(m_instrument.received(), (std::vector<std::string>{"A,01,Z,\r\n", "Z,&,\r\n"}));
+    EXPECT_EQ(m_window.progress(), 100);
+    SetPointNameCheckCriteria(1, 9);
+}
+
 TEST_F(Upload, CancelAndMissingPort) {
     std::strcpy(m_transfer.port.port, "COM97");
     EXPECT_EQ(uploadRc1(m_transfer, &m_window), -3);

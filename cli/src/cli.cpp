@@ -386,6 +386,17 @@ struct Context {
     bool terminal;
 };
 
+// The library's user-interface host while a command talks to it.
+class InstalledHost {
+  public:
+    explicit InstalledHost(ui::Host& host) {
+        LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(&host));
+    }
+    ~InstalledHost() { LinvaleDll_SetUiHost(nullptr); }
+    InstalledHost(const InstalledHost&) = delete;
+    InstalledHost& operator=(const InstalledHost&) = delete;
+};
+
 // The coordinate calculation as the desktop program runs it after loading:
 // ReprocessEx, with the duplicate dialog answered by --duplicates (asking on
 // a terminal, otherwise the dialog's preselected choice) and the log placed
@@ -410,19 +421,14 @@ class Calculation {
 
     std::vector<CoordTbl> run(int slot, const JobSettings& settings) const {
         CliHost host(m_policy, m_context.in, m_context.err);
-        // The host and the log path are the library's only while this runs.
-        struct Installed {
-            Installed(CliHost& h, const std::string& log) {
-                LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&h)));
-                LinvaleDll_SetCalcLogPath(log.c_str());
-            }
-            ~Installed() {
-                LinvaleDll_SetUiHost(nullptr);
-                LinvaleDll_SetCalcLogPath(nullptr);
-            }
-            Installed(const Installed&) = delete;
-            Installed& operator=(const Installed&) = delete;
-        } installed(host, m_log);
+        const InstalledHost installed(host);
+        // The log path is the library's only while this runs.
+        struct LogPath {
+            explicit LogPath(const std::string& log) { LinvaleDll_SetCalcLogPath(log.c_str()); }
+            ~LogPath() { LinvaleDll_SetCalcLogPath(nullptr); }
+            LogPath(const LogPath&) = delete;
+            LogPath& operator=(const LogPath&) = delete;
+        } logPath(m_log);
         int count = 0;
         int err = 0;
         CoordTbl* table = ReprocessEx(slot, &settings, nullptr, &count, &err);
@@ -683,7 +689,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     SetDeferReprocess(1);
     DownloadSlot slot;
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
-    LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&host)));
+    std::optional<InstalledHost> installed(std::in_place, host);
     ui::MessageBox prepare;
     prepare.text =
         format->fileType == 0
@@ -700,7 +706,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     }
     const int result = StartDownload("Transfer Data Recorder to PC", &port, format->fileType,
                                      &settings, &params, nullptr);
-    LinvaleDll_SetUiHost(nullptr);
+    installed.reset();
 
     const int records = params.recordCount;
     auto discard = [&] {
@@ -799,11 +805,11 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     FreePointNameCheckResult(words);
 
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
-    LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(static_cast<ui::Host*>(&host)));
+    std::optional<InstalledHost> installed(std::in_place, host);
     const int result =
         StartUpload("Transfer Status", &port, &settings, target->transferType, job.id(),
                     static_cast<float>(timeout), count, target->lineMode, nullptr);
-    LinvaleDll_SetUiHost(nullptr);
+    installed.reset();
     SetMultiUploadFormat("", nullptr, 0, 0);
     switch (result) {
         case 0:

@@ -84,6 +84,26 @@ class Limit {
     std::chrono::steady_clock::time_point m_end;
 };
 
+// Waits until the descriptor is ready for `events` or the limit passes.
+// 1 ready (`revents` set), 0 timed out, -1 failed (`err` set).
+int pollFor(int fd, short events, const Limit& limit, short& revents, int& err) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, limit.pollTimeout());
+        if (ready > 0) {
+            revents = p.revents;
+            return 1;
+        }
+        if (ready == 0) {
+            return 0;
+        }
+        if (errno != EINTR) {
+            err = errno;
+            return -1;
+        }
+    }
+}
+
 }  // namespace
 
 std::string devicePathForPort(std::string_view name) {
@@ -216,21 +236,14 @@ SerialPort::IoResult SerialPort::read(char* buffer, std::size_t size, std::size_
     }
     const Limit limit(m_readTimeout);
     for (;;) {
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, limit.pollTimeout());
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            m_errno = errno;
-            return IoResult::Failed;
+        short revents = 0;
+        const int ready = pollFor(m_fd, POLLIN, limit, revents, m_errno);
+        if (ready <= 0) {
+            return ready == 0 ? IoResult::TimedOut : IoResult::Failed;
         }
-        if (ready == 0) {
-            return IoResult::TimedOut;
-        }
-        if ((p.revents & POLLIN) == 0) {
+        if ((revents & POLLIN) == 0) {
             // POLLHUP or POLLERR without data: the other side is gone.
-            return (p.revents & POLLHUP) != 0 ? IoResult::HungUp : IoResult::Failed;
+            return (revents & POLLHUP) != 0 ? IoResult::HungUp : IoResult::Failed;
         }
         const ssize_t n = ::read(m_fd, buffer, size);
         if (n > 0) {
@@ -257,19 +270,12 @@ SerialPort::IoResult SerialPort::write(const char* data, std::size_t size, std::
     }
     const Limit limit(m_writeTimeout);
     while (done < size) {
-        pollfd p{m_fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, limit.pollTimeout());
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            m_errno = errno;
-            return IoResult::Failed;
+        short revents = 0;
+        const int ready = pollFor(m_fd, POLLOUT, limit, revents, m_errno);
+        if (ready <= 0) {
+            return ready == 0 ? IoResult::TimedOut : IoResult::Failed;
         }
-        if (ready == 0) {
-            return IoResult::TimedOut;
-        }
-        if ((p.revents & (POLLHUP | POLLERR)) != 0 && (p.revents & POLLOUT) == 0) {
+        if ((revents & (POLLHUP | POLLERR)) != 0 && (revents & POLLOUT) == 0) {
             return IoResult::HungUp;
         }
         const ssize_t n = ::write(m_fd, data + done, size - done);

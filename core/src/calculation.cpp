@@ -90,6 +90,8 @@ class Calculation {
     bool askDuplicate(const CoordTbl& entry, const CoordTbl& old);
     void log(LogAction action, std::string_view name, std::string_view results);
     std::string nezChange(const CoordTbl& old, const CoordTbl& entry) const;
+    // The old entry takes the new coordinates (and ID); returns the log text.
+    std::string takeOver(CoordTbl& old, const CoordTbl& entry, bool withId) const;
     const CoordTbl* find(std::string_view name) const;
 
     Job& m_job;
@@ -148,20 +150,12 @@ int Calculation::run() {
                 case LV_SC_ST:
                     stationSetup(i);
                     break;
-                case LV_SC_SS:
-                case LV_SC_CP:
-                case LV_SC_SO:
-                    measuredPoint(i);
-                    break;
-                case LV_SC_RE:
-                case LV_SC_CC:
-                case LV_SC_UP:
-                case LV_SC_MP:
-                case LV_SC_MC:
-                case LV_SC_UC:
-                    knownPoint(i);
-                    break;
                 default:
+                    if (isMeasurement(record.SC)) {
+                        measuredPoint(i);
+                    } else if (isCoordinateRecord(record.SC)) {
+                        knownPoint(i);
+                    }
                     break;
             }
         } catch (const std::bad_alloc&) {
@@ -338,6 +332,17 @@ std::string Calculation::nezChange(const CoordTbl& old, const CoordTbl& entry) c
            fixed(entry.Z, 4);
 }
 
+std::string Calculation::takeOver(CoordTbl& old, const CoordTbl& entry, bool withId) const {
+    const std::string change = nezChange(old, entry);
+    if (withId) {
+        std::memcpy(old.id, entry.id, sizeof old.id);
+    }
+    old.N = entry.N;
+    old.E = entry.E;
+    old.Z = entry.Z;
+    return change;
+}
+
 void Calculation::duplicate(const CoordTbl& entry, std::size_t oldIndex, std::size_t record) {
     LibraryState& state = libraryState();
     const bool differs = entry.N != m_table[oldIndex].N || entry.E != m_table[oldIndex].E ||
@@ -351,15 +356,9 @@ void Calculation::duplicate(const CoordTbl& entry, std::size_t oldIndex, std::si
     const std::string name(textOf(entry.name));
     CoordTbl& old = m_table[oldIndex];
     switch (state.duplicates.choice) {
-        case kReplace: {
-            const std::string change = nezChange(old, entry);
-            std::memcpy(old.id, entry.id, sizeof old.id);
-            old.N = entry.N;
-            old.E = entry.E;
-            old.Z = entry.Z;
-            log(LogAction::Replace, name, change);
+        case kReplace:
+            log(LogAction::Replace, name, takeOver(old, entry, true));
             break;
-        }
         case kRename: {
             // Identical coordinates keep the existing entry: renaming them
             // would give the table two entries of the new name.
@@ -379,28 +378,18 @@ void Calculation::duplicate(const CoordTbl& entry, std::size_t oldIndex, std::si
         case kKeep:
             log(LogAction::Keep, name, kKeptText);
             break;
-        case kReplaceAll: {
+        case kReplaceAll:
             m_prompting = false;
-            const std::string change = nezChange(old, entry);
-            old.N = entry.N;
-            old.E = entry.E;
-            old.Z = entry.Z;
-            log(LogAction::ReplaceAll, name, change);
+            log(LogAction::ReplaceAll, name, takeOver(old, entry, false));
             break;
-        }
         case kKeepAll:
             m_prompting = false;
             log(LogAction::KeepAll, name, kKeptText);
             break;
         case kRaptorRule: {
             m_prompting = false;
-            if (old.type == LV_SC_SS || old.type == LV_SC_CP || old.type == LV_SC_SO) {
-                const std::string change = nezChange(old, entry);
-                std::memcpy(old.id, entry.id, sizeof old.id);
-                old.N = entry.N;
-                old.E = entry.E;
-                old.Z = entry.Z;
-                log(LogAction::RaptorRule, name, change);
+            if (isMeasurement(old.type)) {
+                log(LogAction::RaptorRule, name, takeOver(old, entry, true));
             } else {
                 log(LogAction::RaptorRule, name, kKeptText);
             }

@@ -19,8 +19,17 @@ SurveyRecord freshRecord(int sc) {
     return record;
 }
 
+bool isMeasurement(int sc) {
+    return sc == LV_SC_SS || sc == LV_SC_CP || sc == LV_SC_SO;
+}
+
+bool isCoordinateRecord(int sc) {
+    return sc == LV_SC_RE || sc == LV_SC_CC || sc == LV_SC_UP || sc == LV_SC_MP || sc == LV_SC_MC ||
+           sc == LV_SC_UC;
+}
+
 bool hasCoordinates(const SurveyRecord& record) {
-    if (record.SC == LV_SC_SS || record.SC == LV_SC_CP || record.SC == LV_SC_SO) {
+    if (isMeasurement(record.SC)) {
         return record.Northing != LV_NO_VALUE || record.Easting != LV_NO_VALUE ||
                record.Elev != LV_NO_VALUE;
     }

@@ -49,6 +49,11 @@ class Job {
 // A prepared record: every double at LV_NO_VALUE, texts empty, Status 0.
 SurveyRecord freshRecord(int sc = LV_SC_CO);
 
+// Measurements (SS, CP, SO), whose coordinates are calculated.
+bool isMeasurement(int sc);
+// Records that carry coordinates of their own (RE, CC, UP, MP, MC, UC).
+bool isCoordinateRecord(int sc);
+
 // True for a measurement (SS, CP, SO) with any calculated coordinate, and
 // for every record of another type.
 bool hasCoordinates(const SurveyRecord& record);

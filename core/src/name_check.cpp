@@ -91,28 +91,11 @@ LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int max
             if (r.Status != LV_STATUS_ACTIVE) {
                 continue;
             }
-            switch (r.SC) {
-                case LV_SC_SS:
-                case LV_SC_CP:
-                case LV_SC_SO:
-                    if (hasCoordinates(r)) {
-                        check(i, r.PtNum, sizeof r.PtNum, 0);
-                    }
-                    break;
-                case LV_SC_RE:
-                case LV_SC_CC:
-                case LV_SC_UP:
-                case LV_SC_MP:
-                case LV_SC_MC:
-                case LV_SC_UC:
-                    check(i, r.PtNum, sizeof r.PtNum, 0);
-                    break;
-                case LV_SC_ST:
-                    check(i, r.PtNum, sizeof r.PtNum, 0);
-                    check(i, r.BSN, sizeof r.BSN, kNameBacksight);
-                    break;
-                default:
-                    break;
+            if ((isMeasurement(r.SC) && hasCoordinates(r)) || isCoordinateRecord(r.SC)) {
+                check(i, r.PtNum, sizeof r.PtNum, 0);
+            } else if (r.SC == LV_SC_ST) {
+                check(i, r.PtNum, sizeof r.PtNum, 0);
+                check(i, r.BSN, sizeof r.BSN, kNameBacksight);
             }
         }
     } catch (const std::bad_alloc&) {

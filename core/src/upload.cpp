@@ -22,21 +22,8 @@ namespace {
 // Both line builders share the record rules: coordinates of an active
 // record of a coordinate-bearing type, under a name the target can take.
 bool eligible(const SurveyRecord& r, std::string& name) {
-    switch (r.SC) {
-        case LV_SC_SS:
-        case LV_SC_CP:
-        case LV_SC_SO:
-        case LV_SC_RE:
-        case LV_SC_CC:
-        case LV_SC_UP:
-        case LV_SC_MP:
-        case LV_SC_MC:
-        case LV_SC_UC:
-            break;
-        default:
-            return false;
-    }
-    if (r.Status != LV_STATUS_ACTIVE || !hasCoordinates(r)) {
+    if (!(isMeasurement(r.SC) || isCoordinateRecord(r.SC)) || r.Status != LV_STATUS_ACTIVE ||
+        !hasCoordinates(r)) {
         return false;
     }
     name.assign(r.PtNum, ::strnlen(r.PtNum, sizeof r.PtNum));

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "diag_log.h"
+#include "export_file.h"
 #include "job_table.h"
 #include "library_state.h"
 #include "linvale/linvale.h"
-#include "linvale/platform/atomic_file.h"
 #include "linvale/platform/text.h"
 #include "raw_reader.h"
 
@@ -192,11 +192,6 @@ bool appendRecordLine(std::string& out, const SurveyRecord& r, const JobSettings
     return true;
 }
 
-void AddHeader(const JobSettings* settings, platform::AtomicFile& stream, int* err) {
-    diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings->dist_unit, "openfile", __LINE__);
-    *err = stream.write(headerText(*settings)) ? 0 : LV_ERR_WRITE;
-}
-
 }  // namespace linvale::raw
 
 using namespace linvale;
@@ -218,50 +213,27 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
             result = LV_ERR_NO_JOB;
             return;
         }
-        platform::AtomicFile file;
-        if (file.open(path) != platform::AtomicFile::Status::Ok) {
-            result = LV_ERR_CREATE;
+        ExportFile file;
+        result = file.open(path);
+        if (result != LV_OK) {
             return;
         }
-        raw::AddHeader(settings, file, &result);
+        diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings->dist_unit, "openfile", __LINE__);
+        file.text() = raw::headerText(*settings);
         const int available = records != nullptr ? static_cast<int>(records->size()) : 0;
         const int n = count < available ? count : available;
-        std::string lines;
-        lines.reserve(1 << 16);
-        for (int i = 0; i < n && result == 0; ++i) {
-            if (selection != nullptr && selection[i] == 0) {
+        for (int i = 0; i < n; ++i) {
+            if (!selected(selection, static_cast<std::size_t>(i))) {
                 continue;
             }
             const SurveyRecord& record = (*records)[static_cast<std::size_t>(i)];
-            if (record.SC == LV_SC_CO &&
-                std::string_view(record.Notes, ::strnlen(record.Notes, sizeof record.Notes)) ==
-                    LV_RAW_TITLE) {
+            if (record.SC == LV_SC_CO && fieldText(record.Notes) == LV_RAW_TITLE) {
                 continue;  // the header comment of the file the job was read from
             }
-            raw::appendRecordLine(lines, record, *settings);
-            if (lines.size() >= (1 << 16) - 512) {
-                result = file.write(lines) ? 0 : LV_ERR_WRITE;
-                lines.clear();
-            }
+            raw::appendRecordLine(file.text(), record, *settings);
+            file.flushIfFull();
         }
-        if (result == 0 && !file.write(lines)) {
-            result = LV_ERR_WRITE;
-        }
-        if (result != 0) {
-            file.abandon();
-            return;
-        }
-        switch (file.commit()) {
-            case platform::AtomicFile::Status::Ok:
-                result = 0;
-                break;
-            case platform::AtomicFile::Status::CannotCreate:
-                result = LV_ERR_CREATE;
-                break;
-            case platform::AtomicFile::Status::WriteFailed:
-                result = LV_ERR_WRITE;
-                break;
-        }
+        result = file.commit();
     } catch (...) {
         result = LV_ERR_WRITE;
     }

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library_state.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/ui_host.h"
 
 namespace linvale::test {
 
@@ -41,6 +44,53 @@ class TempDir {
 
   private:
     std::filesystem::path m_path;
+};
+
+// Environment variables set for a test and restored after it.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// Files of this process may not grow beyond `bytes` while it lives: writes
+// beyond fail as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    unsigned long m_saved;
+    void (*m_handler)(int);
+};
+
+// The library's host while it lives: keeps the message texts, answers with
+// each box's default button and aborts the duplicate dialog.
+class MessageLog : public ui::Host {
+  public:
+    MessageLog() : m_previous(ui::setHost(this)) {}
+    ~MessageLog() override { ui::setHost(m_previous); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
+        messages.push_back(box.text);
+        return box.defaultAnswer;
+    }
+    ui::DuplicatePointAnswer duplicatePoint(LvWindow*, const ui::DuplicatePointDialog&) override {
+        return {true, 0, ""};
+    }
+    std::vector<std::string> messages;
+
+  private:
+    ui::Host* m_previous;
 };
 
 // A metre, packed-degree, zenith, NEZ, azimuth-mode, North job.

@@ -137,6 +137,74 @@ LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, i
 /* A placeholder of the export table: returns 0 and does nothing. */
 LINVALE_API int NExportToQuarnRaw(void);
 
+/* ---- Exports to other survey and CAD packages ------------------------- */
+
+/*
+ * Every export reads the records of one job slot and writes one file with
+ * CR LF line ends. selection[i] 0 leaves record i out (NULL selects every
+ * record). The file is written beside the target and renamed over it only
+ * when every write succeeded, so an existing file is never left half-written.
+ * status: 0 written; -2 the file cannot be created; -3 a write failed (the
+ * target is left as it was); -30 no record qualified (ASCII and Civilsoft:
+ * nothing is written, an existing file stays, and the message "No valid
+ * coordinate data to export. File not created." is shown).
+ *
+ * The coordinate exports take the active, selected coordinate records (SS,
+ * CP, SO with a calculated coordinate; RE, CC, UP, MP, MC, UC) and, except
+ * DXF, pass each name through the point-name check set by
+ * SetPointNameCheckCriteria: a failing name leaves the record out, a name
+ * that is only too long is written cut to its last characters.
+ */
+
+/* Options of the ASCII and Civilsoft coordinate lists. */
+typedef struct CoordExportOptions {
+    int16_t decimals;      /* decimals of every coordinate (0 to 15 are used) */
+    int32_t withElevation; /* 0: northing and easting only */
+} CoordExportOptions;
+
+/* Options of the DXF drawing. */
+typedef struct DxfExportOptions {
+    char fileName[130];   /* path of the DXF file */
+    int16_t withCodes;    /* not 0: a code label under each point that has a code */
+    double textHeight;    /* height of every text, in drawing units */
+    int16_t withStakeout; /* 1: stakeout records (SO) are exported too */
+} DxfExportOptions;
+
+/* Delimiter kinds of ExportToASCII; any other kind writes commas. */
+enum { LV_ASCII_COMMA = 1, LV_ASCII_SPACE = 2 };
+
+/* "name,N,E[,Z],[code]" lines (E before N for coordinate order ENZ). */
+LINVALE_API void ExportToASCII(const JobSettings* settings, const char* path, int job,
+                               int delimiter, const CoordExportOptions* options,
+                               const int* selection, int* status);
+/* "STORE name N E [Z] [*code]" lines. */
+LINVALE_API void ExportToCivilsoft(const JobSettings* settings, const char* path, int job,
+                                   const CoordExportOptions* options, const int* selection,
+                                   int* status);
+/* A DXF ENTITIES section: per point a POINT on layer PT and texts with the
+ * name (PN), the elevation (EL) and optionally the code (DE). Names are
+ * written without the point-name check; no record qualifying still writes
+ * the file (status 0). */
+LINVALE_API void ExportToDXF(const DxfExportOptions* options, int job, const int* selection,
+                             int* status);
+/* The LandSoft field book: one 129-character line per station setup and
+ * per side shot, control point and stakeout. `ignored` is not read. */
+LINVALE_API void ExportToLandSoft(const JobSettings* ignored, const char* path, int job,
+                                  const int* selection, int* status);
+/* An SDR20 field book (also the TRPS format). The header's date is the
+ * local time, or $SOURCE_DATE_EPOCH when it is set. The job record names
+ * the file when its name is a short 8.3 name (in capitals), else holds 16
+ * spaces: Linux file systems keep no separate short name. */
+LINVALE_API void ExportToSDR2x(const JobSettings* settings, const char* path, int job,
+                               const int* selection, int* status);
+
+/* Placeholders of the export table: return 0 and do nothing. */
+LINVALE_API int NExportToASCII(void);
+LINVALE_API int NExportToDXF(void);
+LINVALE_API int NExportToLandSoft(void);
+LINVALE_API int NExportToSDR2X(void);
+LINVALE_API int NExportToTRPS(void);
+
 /* ---- Coordinate calculation ----------------------------------------- */
 
 /* One point of the coordinate table: every distinct point name with known

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "duplicate_host.h"
 #include "json.h"
+#include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/recorders.h"
@@ -67,11 +69,14 @@ constexpr const char* kUsage =
 constexpr const char* kImportUsage =
     "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options]\n"
     "                          [--no-calc] [--log FILE] [--duplicates POLICY] [--table]\n"
+    "                          [--fields DEF]\n"
     "\n"
     "Creates a job, loads INPUT with the reader of FMT, writes JOB.lvj and calculates\n"
     "the coordinates (unless --no-calc); --table prints the coordinate table.\n"
     "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
-    "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data)\n";
+    "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data),\n"
+    "     ascii (coordinate lines read with --fields DEF, default the stored import\n"
+    "     definition, e.g. \"PtName,N,E,Z,Code\"; \",\" comma, \" \" space, \"|\" tab)\n";
 
 constexpr const char* kDumpUsage =
     "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--calc]\n"
@@ -117,10 +122,17 @@ constexpr const char* kPortsUsage =
 
 constexpr const char* kExportUsage =
     "usage: linvale-cli export JOB.lvj --format FMT -o OUT [--records LIST]\n"
+    "                          [--fields DEF] [--decimals N] [--2d]\n"
+    "                          [--delimiter comma|space]\n"
+    "                          [--codes|--no-codes] [--text-height H]\n"
+    "                          [--stakeout|--no-stakeout]\n"
     "\n"
-    "Opens a job file and writes the selected records (1-based positions such as\n"
-    "1,3,7-9; default all) in format FMT.\n"
-    "FMT: raw (job file / raw text)\n";
+    "Opens a job file, calculates it and writes the selected records (1-based\n"
+    "positions such as 1,3,7-9; default all) in format FMT. Names the format cannot\n"
+    "take are listed in compchk.txt.\n"
+    "FMT: raw (job file / raw text), ascii (field definition --fields, --decimals),\n"
+    "     coord-ascii (--delimiter, --decimals, --2d), civilsoft (--decimals, --2d),\n"
+    "     dxf (--codes, --text-height, --stakeout), landsoft, sdr, trps\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -494,17 +506,54 @@ void printRecords(std::ostream& out, const JobSlot& job, int count) {
     }
 }
 
+// The program's ASCII coordinate import: lines read with a field
+// definition into a new job, written as a job file.
+void importAscii(const Arguments& args, const std::string& input, const std::string& jobPath,
+                 int job, const JobSettings& settings, const Context& context) {
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    std::optional<frontend::FieldDefinition> fields;
+    if (const auto text = args.value("--fields")) {
+        std::string error;
+        fields = frontend::FieldDefinition::parse(*text, frontend::FieldMode::Import, 4, &error);
+        if (!fields) {
+            throw UsageError("bad value '" + *text + "' for --fields: " + error);
+        }
+    } else {
+        fields = frontend::FieldDefinition::forMode(frontend::FieldMode::Import, profile, 0);
+    }
+    if (!std::ifstream(input, std::ios::binary)) {
+        throw OperationError(describe(LV_ERR_OPEN_INPUT, input), LV_ERR_OPEN_INPUT);
+    }
+    int invalid = 0;
+    if (frontend::importAsciiFile(input, jobPath, job, settings, *fields, invalid) < 0) {
+        throw OperationError("cannot import '" + input + "' into '" + jobPath + "'", std::nullopt);
+    }
+    if (invalid > 0) {
+        context.err << "linvale-cli: " << frontend::invalidAsciiRecordsMessage(invalid) << '\n';
+    }
+}
+
 int importCommand(const std::vector<std::string>& argv, Context& context) {
-    const Arguments args(argv, 1, with(withJobSettings({"--format", "-o"}), kCalculationOptions),
+    const Arguments args(argv, 1,
+                         with(withJobSettings({"--format", "-o", "--fields"}), kCalculationOptions),
                          {"--no-calc", "--table"});
     const std::string input = args.single("input file");
-    const int fileType = fileTypeOf(args.required("--format"), false);
+    const std::string format = args.required("--format");
+    const bool ascii = format == "ascii";
+    const int fileType = ascii ? -1 : fileTypeOf(format, false);
+    if (!ascii && args.value("--fields")) {
+        throw UsageError("option --fields applies to --format ascii only");
+    }
     const std::string jobPath = args.required("-o");
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    job.load(input, jobPath.c_str(), fileType, settings, jobPath);
+    if (ascii) {
+        importAscii(args, input, jobPath, job.id(), settings, context);
+    } else {
+        job.load(input, jobPath.c_str(), fileType, settings, jobPath);
+    }
     if (!args.flag("--no-calc")) {
         const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
         if (args.flag("--table")) {
@@ -560,14 +609,146 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
     return kExitOk;
 }
 
-int exportCommand(const std::vector<std::string>& argv, Context& context) {
-    const Arguments args(argv, 1, {"--format", "-o", "--records"}, {});
-    const std::string input = args.single("job file");
-    const std::string format = args.required("--format");
-    const std::string output = args.required("-o");
-    if (format != "raw") {
-        throw UsageError("unknown format '" + format + "'");
+// The point-name check of an upload or export: the criteria go to the
+// library; names the target cannot take as they are go to the compatibility
+// log in the program's folder, with a note on standard error.
+void checkPointNames(int job, const std::string& target, int numericOnly, int maxLength,
+                     const int* selected, const Context& context) {
+    SetPointNameCheckCriteria(numericOnly, maxLength);
+    uint32_t* words = nullptr;
+    const int incompatible =
+        CheckJobPointNameCompatibility(job, numericOnly, maxLength, selected, &words);
+    if (incompatible > 0) {
+        const frontend::Profile profile = frontend::Profile::forProgram();
+        const auto folder = std::filesystem::path(
+            profile.getString("Dir", "App", (platform::homeDirectory() / "linvale").string()));
+        const auto log = folder / frontend::kCompatibilityLogName;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const auto lines = frontend::compatibilityLogLines(job, target, words, incompatible,
+                                                           maxLength, platform::localFileTime());
+        if (frontend::writeCompatibilityLog(log, lines)) {
+            context.err << "linvale-cli: " << incompatible << " point name(s) the " << target
+                        << " cannot take as they are; see " << log.string() << '\n';
+        } else {
+            context.err << "linvale-cli: " << frontend::kCompatibilityLogError << '\n';
+        }
     }
+    FreePointNameCheckResult(words);
+}
+
+// An export format of linvale-cli: the program's name of the format, its
+// point-name check criteria and the export options that apply to it.
+struct ExportFormat {
+    const char* name;
+    int numericOnly;
+    int maxLength;
+    std::set<std::string, std::less<>> options;
+};
+
+const std::map<std::string, ExportFormat, std::less<>>& exportFormats() {
+    static const std::map<std::string, ExportFormat, std::less<>> formats = {
+        {"raw", {"Quarn Raw", 0, 16, {}}},
+        {"ascii", {"ASCII Coordinate", 0, 16, {"--fields", "--decimals"}}},
+        {"coord-ascii", {"ASCII Coordinate", 0, 16, {"--delimiter", "--decimals", "--2d"}}},
+        {"civilsoft", {"Civilsoft Format", 1, 16, {"--decimals", "--2d"}}},
+        {"dxf",
+         {"DXF Format",
+          0,
+          16,
+          {"--codes", "--no-codes", "--text-height", "--stakeout", "--no-stakeout"}}},
+        {"landsoft", {"Land Soft - Topocomp", 1, 16, {}}},
+        {"sdr", {"SDR2x Format", 1, 4, {}}},
+        {"trps", {"TRPS", 1, 4, {}}},
+    };
+    return formats;
+}
+
+const std::set<std::string, std::less<>> kExportValueOptions = {"--fields", "--decimals",
+                                                                "--delimiter", "--text-height"};
+const std::set<std::string, std::less<>> kExportFlagOptions = {"--2d", "--codes", "--no-codes",
+                                                               "--stakeout", "--no-stakeout"};
+
+// --decimals: 1 to 9, as the program's export option dialogs allow.
+int decimalsOption(const Arguments& args, int fallback) {
+    const auto text = args.value("--decimals");
+    if (!text) {
+        return fallback;
+    }
+    if (text->size() != 1 || (*text)[0] < '1' || (*text)[0] > '9') {
+        throw UsageError("bad value '" + *text + "' for --decimals (1 to 9)");
+    }
+    return (*text)[0] - '0';
+}
+
+// Whether a pair of switches is on: the option, its "--no-" form, or the default.
+bool switchOption(const Arguments& args, const char* on, const char* off, bool fallback) {
+    if (args.flag(on) && args.flag(off)) {
+        throw UsageError(std::string(on) + " and " + off + " exclude each other");
+    }
+    return args.flag(on) ? true : args.flag(off) ? false : fallback;
+}
+
+int exportCommand(const std::vector<std::string>& argv, Context& context) {
+    const Arguments args(argv, 1, with({"--format", "-o", "--records"}, kExportValueOptions),
+                         kExportFlagOptions);
+    const std::string input = args.single("job file");
+    const std::string formatName = args.required("--format");
+    const std::string output = args.required("-o");
+    const auto found = exportFormats().find(formatName);
+    if (found == exportFormats().end()) {
+        throw UsageError("unknown format '" + formatName + "'");
+    }
+    const ExportFormat& format = found->second;
+    for (const auto* options : {&kExportValueOptions, &kExportFlagOptions}) {
+        for (const std::string& option : *options) {
+            if ((args.value(option) || args.flag(option)) && format.options.count(option) == 0) {
+                throw UsageError("option " + option + " does not apply to format " + formatName);
+            }
+        }
+    }
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    const int storedPrecision = profile.getInt("Export Settings", "Precision", 4);
+    const int asciiDecimals =
+        decimalsOption(args, storedPrecision >= 1 && storedPrecision <= 9 ? storedPrecision : 4);
+    std::optional<frontend::FieldDefinition> fields;
+    if (formatName == "ascii") {
+        const std::string text = args.value("--fields")
+                                     .value_or(frontend::FieldDefinition::forMode(
+                                                   frontend::FieldMode::Export, profile, 0)
+                                                   .text());
+        std::string error;
+        fields = frontend::FieldDefinition::parse(text, frontend::FieldMode::Export, asciiDecimals,
+                                                  &error);
+        if (!fields) {
+            throw UsageError("bad value '" + text + "' for --fields: " + error);
+        }
+    }
+    DxfExportOptions dxf;
+    std::memset(&dxf, 0, sizeof dxf);
+    if (formatName == "dxf") {
+        if (output.size() >= sizeof dxf.fileName) {
+            throw UsageError("the DXF file path is longer than " +
+                             std::to_string(sizeof dxf.fileName - 1) + " characters");
+        }
+        platform::copyField(dxf.fileName, output);
+        dxf.withCodes = switchOption(args, "--codes", "--no-codes",
+                                     profile.getInt("Export Settings", "Code", 1) != 0);
+        dxf.withStakeout = switchOption(args, "--stakeout", "--no-stakeout",
+                                        profile.getInt("Export Settings", "Stakeout", 0) == 1);
+        const std::string height =
+            args.value("--text-height")
+                .value_or(profile.getString("Export Settings", "TextHeight", "1.0000"));
+        try {
+            dxf.textHeight = positiveNumber("--text-height", height);
+        } catch (const UsageError&) {
+            if (args.value("--text-height")) {
+                throw;
+            }
+            dxf.textHeight = 1.0;  // as the program's DXF options show an unreadable height
+        }
+    }
+
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
@@ -576,8 +757,40 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     // Exports work on the calculated job, as after opening it in the program.
     calculation.run(job.id(), settings);
     const std::vector<int> selected = selection(args.value("--records"), count);
+    checkPointNames(job.id(), format.name, format.numericOnly, format.maxLength, selected.data(),
+                    context);
+
+    CliHost host(DuplicatePolicy{}, context.in, context.err, false);
+    const InstalledHost installed(host);
+    const CoordExportOptions coordinates = {static_cast<int16_t>(asciiDecimals),
+                                            args.flag("--2d") ? 0 : 1};
     int err = 0;
-    ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
+    if (formatName == "raw") {
+        ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
+    } else if (formatName == "ascii") {
+        if (frontend::exportAsciiFile(output, job.id(), count, selected.data(), *fields) < 0) {
+            throw OperationError("Error saving file.", std::nullopt);
+        }
+    } else if (formatName == "coord-ascii") {
+        const int delimiter =
+            choose<int>("--delimiter", args.value("--delimiter").value_or("comma"),
+                        {{"comma", LV_ASCII_COMMA}, {"space", LV_ASCII_SPACE}});
+        ExportToASCII(&settings, output.c_str(), job.id(), delimiter, &coordinates, selected.data(),
+                      &err);
+    } else if (formatName == "civilsoft") {
+        const CoordExportOptions civilsoft = {static_cast<int16_t>(decimalsOption(args, 4)),
+                                              coordinates.withElevation};
+        ExportToCivilsoft(&settings, output.c_str(), job.id(), &civilsoft, selected.data(), &err);
+    } else if (formatName == "dxf") {
+        ExportToDXF(&dxf, job.id(), selected.data(), &err);
+    } else if (formatName == "landsoft") {
+        ExportToLandSoft(&settings, output.c_str(), job.id(), selected.data(), &err);
+    } else {  // sdr, trps
+        ExportToSDR2x(&settings, output.c_str(), job.id(), selected.data(), &err);
+    }
+    if (err == LV_ERR_NOTHING) {
+        throw OperationError("no record qualified for the export", err);
+    }
     if (err != 0) {
         throw OperationError(describe(err, output), err);
     }
@@ -772,37 +985,18 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     std::vector<CoordTbl> table = calculation.run(job.id(), settings);
 
     const frontend::Profile profile = frontend::Profile::forProgram();
-    SetPointNameCheckCriteria(target->numericOnly, target->maxLength);
     if (target->plainLines) {
+        const auto mode = target->raptorLayout ? frontend::FieldMode::RaptorBUpload
+                                               : frontend::FieldMode::PlainUpload;
         const std::string layout =
-            target->raptorLayout
-                ? profile.getString("ASCII", "RaptorB8Upload", "PtName,PtNameID,N,E,Z,Code")
-                : frontend::plainLayout(settings.coord_order);
+            frontend::FieldDefinition::forMode(mode, profile, settings.coord_order).text();
         SetMultiUploadFormat(layout.c_str(), table.data(), static_cast<int>(table.size()),
                              target->endMode);
     }
     // Names the instrument cannot take are reported in the compatibility
     // log; the upload goes on without them.
-    uint32_t* words = nullptr;
-    const int incompatible = CheckJobPointNameCompatibility(job.id(), target->numericOnly,
-                                                            target->maxLength, nullptr, &words);
-    if (incompatible > 0) {
-        const auto folder = std::filesystem::path(
-            profile.getString("Dir", "App", (platform::homeDirectory() / "linvale").string()));
-        const auto log = folder / frontend::kCompatibilityLogName;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        const auto lines =
-            frontend::compatibilityLogLines(job.id(), target->name, words, incompatible,
-                                            target->maxLength, platform::localFileTime());
-        if (frontend::writeCompatibilityLog(log, lines)) {
-            context.err << "linvale-cli: " << incompatible << " point name(s) the " << target->name
-                        << " cannot take as they are; see " << log.string() << '\n';
-        } else {
-            context.err << "linvale-cli: " << frontend::kCompatibilityLogError << '\n';
-        }
-    }
-    FreePointNameCheckResult(words);
+    checkPointNames(job.id(), target->name, target->numericOnly, target->maxLength, nullptr,
+                    context);
 
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
     std::optional<InstalledHost> installed(std::in_place, host);

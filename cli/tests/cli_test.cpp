@@ -490,7 +490,21 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneErrorLine) {
         {{"import", raw, "--format", "job", "-o", fresh}, "unknown format 'job'"},
         {{"dump", job, "--format", "xyz"}, "unknown format 'xyz'"},
         {{"dump", job, "--format"}, "option --format needs a value"},
-        {{"export", job, "--format", "dxf", "-o", out}, "unknown format 'dxf'"},
+        {{"export", job, "--format", "dwg", "-o", out}, "unknown format 'dwg'"},
+        {{"export", job, "--format", "sdr", "-o", out, "--fields", "PtName,N,E"},
+         "option --fields does not apply to format sdr"},
+        {{"export", job, "--format", "ascii", "-o", out, "--fields", "PtName,North"},
+         "unknown field name"},
+        {{"export", job, "--format", "ascii", "-o", out, "--decimals", "10"}, "--decimals"},
+        {{"export", job, "--format", "coord-ascii", "-o", out, "--delimiter", "tab"},
+         "bad value 'tab' for --delimiter"},
+        {{"export", job, "--format", "dxf", "-o", out, "--codes", "--no-codes"}, "exclude"},
+        {{"export", job, "--format", "dxf", "-o", out, "--text-height", "-1"}, "--text-height"},
+        {{"export", job, "--format", "dxf", "-o", "/" + std::string(140, 'x')}, "longer than 129"},
+        {{"import", job, "--format", "raw", "-o", out, "--fields", "PtName,N,E"},
+         "--fields applies to --format ascii only"},
+        {{"import", job, "--format", "ascii", "-o", out, "--fields", "PtName,Depth"},
+         "unknown field name"},
         {{"export", job, "--format", "raw", "-o", out, "--dist", "M"}, "unknown option --dist"},
         {{"export", job, "--format", "raw", "-o", out, "--records", "0"}, "bad record list"},
         {{"export", job, "--format", "raw", "-o", out, "--records", "1,,2"}, "bad record list"},
@@ -581,6 +595,138 @@ TEST_F(CliTest, ExportReplacesAnExistingFileAndFailsOnAMissingFolder) {
     const Result import = cli({"import", path("in.raw"), "--format", "raw", "-o", nowhere});
     expectFailure(import, kExitFailed, "'" + nowhere + "' (code -2)",
                   "import into a missing folder");
+}
+
+TEST_F(CliTest, ExportFormatsRunTheirExports) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job, {"--dist", "M"});
+    {
+        std::ofstream hive(path("machine.reg"), std::ios::binary);
+        hive << "Windows Registry Editor Version 5.00\r\n\r\n"
+                "[Software\\Quarn\\Linvale\\Export Settings]\r\n"
+                "\"Precision\"=dword:00000002\r\n\"Code\"=dword:00000000\r\n";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+        std::size_t lines;
+    };
+    const std::string sdrHeader = "00NMSDR20V03-05     0000";
+    const Case cases[] = {
+        {{"ascii"}, "1,1000.00,2000.00,100.00,CONTROL", 2},
+        {{"ascii", "--fields", "PtName|E|N", "--decimals", "3"}, "1\t2000.000\t1000.000", 2},
+        {{"coord-ascii"}, "1,1000.00,2000.00,100.00,CONTROL", 2},
+        {{"coord-ascii", "--delimiter", "space", "--2d", "--decimals", "1"},
+         "1 1000.0 2000.0 CONTROL",
+         2},
+        {{"civilsoft", "--2d"}, "STORE 1 1000.0000 2000.0000 *CONTROL", 2},
+        {{"dxf"}, " 0", 84},  // two points, no code texts: the stored "Code" is 0
+        {{"dxf", "--codes", "--text-height", "2.5"}, " 0", 112},
+        {{"landsoft"},
+         "1         1           2                       1.5400                                "
+         "0.0000"
+         "                                       ",
+         2},
+        {{"sdr"}, "", 9},
+        {{"trps"}, "", 9},
+    };
+    for (const Case& c : cases) {
+        const std::string out = path("out.txt");
+        std::vector<std::string> args = {"export", job, "-o", out, "--format"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = cli(args);
+        ASSERT_EQ(r.status, kExitOk) << describe(args) << r.err;
+        EXPECT_EQ(r.out + r.err, "") << describe(args);
+        const auto lines = crlfLines(out);
+        ASSERT_EQ(lines.size(), c.lines) << describe(args);
+        if (c.args[0] == "sdr" || c.args[0] == "trps") {
+            EXPECT_EQ(lines[0].substr(0, sdrHeader.size()), sdrHeader);
+            EXPECT_EQ(lines[3].substr(0, 8), "08KI0001");
+        } else {
+            EXPECT_EQ(lines[0], c.firstLine) << describe(args);
+        }
+        if (c.args.size() > 1 && c.args[1] == "--codes") {
+            EXPECT_NE(readFile(out).find(" 40\r\n   2.5\r\n 1\r\nCONTROL\r\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(CliTest, ExportWithNothingToExportFailsWithTheLibraryMessage) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres", {"CO,nothing but a comment"}), job);
+    for (const char* format : {"coord-ascii", "civilsoft"}) {
+        const std::string out = path("out.txt");
+        const Result r = cli({"export", job, "--format", format, "-o", out});
+        EXPECT_EQ(r.status, kExitFailed) << format;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(linesOf(r.err),
+                  (std::vector<std::string>{
+                      "linvale-cli: No valid coordinate data to export. File not created.",
+                      "linvale-cli: error: no record qualified for the export (code -30)"}));
+        EXPECT_FALSE(fs::exists(out)) << format;
+    }
+    // The DXF and LandSoft exports write their empty files.
+    for (const char* format : {"dxf", "landsoft"}) {
+        const Result r = cli({"export", job, "--format", format, "-o", path("empty.txt")});
+        EXPECT_EQ(r.status, kExitOk) << format << r.err;
+    }
+}
+
+TEST_F(CliTest, ExportReportsTheNamesItsFormatCannotTake) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres",
+                      {"MP,A7,,1.0000,2.0000,3.0000,", "MP,123456,,1.0000,2.0000,3.0000,"}),
+             job);
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", path("").c_str(), 1);
+    const std::string out = path("out.sdr");
+    const Result r = cli({"export", job, "--format", "sdr", "-o", out});
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("2 point name(s) the SDR2x Format cannot take"), std::string::npos)
+        << r.err;
+    const std::string log = readFile(path("linvale/compchk.txt"));
+    EXPECT_NE(log.find("Instrument/Format Type: SDR2x Format"), std::string::npos) << log;
+    EXPECT_NE(log.find("Truncated to [3456]"), std::string::npos) << log;
+    const auto lines = crlfLines(out);
+    ASSERT_EQ(lines.size(), 4u);  // header, job, title note, the cut name
+    EXPECT_EQ(lines[3].substr(0, 8), "08KI3456");
+}
+
+TEST_F(CliTest, AsciiImportReadsLinesWithAFieldDefinition) {
+    const std::string input = path("points.txt");
+    std::ofstream(input, std::ios::binary) << "101,500.5,300.25,12.5,TREE\r\n"
+                                              "\r\n"
+                                              "102,600.0\r\n"
+                                              "103,700.0,400.0\n";
+    const std::string job = path("points.lvj");
+    const Result r = cli({"import", input, "--format", "ascii", "-o", job, "--no-calc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.err,
+              "linvale-cli: Found 1 invalid record(s) in the ASCII file. They are imported as "
+              "deleted comment records.\n");
+    const auto records = dump({job});
+    ASSERT_EQ(records.size(), 4u);  // the job file's title comment first
+    EXPECT_EQ(valueOf(records[1], "SC"), "7");
+    EXPECT_EQ(valueOf(records[1], "PtNum"), "\"101\"");
+    expectToken(valueOf(records[1], "Easting"), "300.25", "E");
+    EXPECT_EQ(valueOf(records[1], "Code"), "\"TREE\"");
+    EXPECT_EQ(valueOf(records[2], "SC"), "0");
+    EXPECT_EQ(valueOf(records[2], "Status"), "2");
+    EXPECT_EQ(valueOf(records[2], "Notes"), "\"102,600.0\"");
+    expectToken(valueOf(records[3], "Elev"), "0", "a missing elevation");
+
+    std::ofstream(input, std::ios::binary) << "7  300.25   500.5\n";
+    const Result spaced =
+        cli({"import", input, "--format", "ascii", "-o", job, "--fields", "PtName E N"});
+    ASSERT_EQ(spaced.status, kExitOk) << spaced.err;
+    const auto records2 = dump({job});
+    ASSERT_EQ(records2.size(), 2u);
+    expectToken(valueOf(records2[1], "Northing"), "500.5", "N");
+
+    const Result missing = cli({"import", path("nope.txt"), "--format", "ascii", "-o", job});
+    expectFailure(missing, kExitFailed, "(code -18)", "a missing input");
 }
 
 TEST_F(CliTest, HelpAndVersionExitZero) {

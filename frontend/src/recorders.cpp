@@ -67,10 +67,6 @@ const UploadTarget* findUploadTarget(std::string_view name) {
     return nullptr;
 }
 
-std::string plainLayout(int coordOrder) {
-    return coordOrder == 1 ? "PtName,E,N,Z,Code" : "PtName,N,E,Z,Code";
-}
-
 const Recorder* findDownloadRecorder(std::string_view name) {
     for (const Recorder& recorder : downloadRecorders()) {
         if (recorder.name == name) {

@@ -29,16 +29,13 @@ struct UploadTarget {
     int transferType = 0;
     int lineMode = 2;
     bool plainLines = false;    // through SetMultiUploadFormat
-    bool raptorLayout = false;  // the stored RaptorB upload field definition
+    bool raptorLayout = false;  // the RaptorB upload field definition, else the plain one
     int endMode = 0;
     int numericOnly = 1;  // point-name check criteria
     int maxLength = 9;
 };
 const std::vector<UploadTarget>& uploadTargets();
 const UploadTarget* findUploadTarget(std::string_view name);
-// The plain-line layout of a target for a job in NEZ (0) or ENZ (1) order;
-// the RaptorB layout is read from the stored settings by the caller.
-std::string plainLayout(int coordOrder);
 
 // The recorders of the Data Recorder To PC dialog, in its order.
 const std::vector<Recorder>& downloadRecorders();

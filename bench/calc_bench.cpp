@@ -1,96 +1,19 @@
 // Calculates a generated traverse through the C API and prints the time,
 // the records per second and the peak memory.
 //   calc_bench [--records N]     (default 1,000,000)
-// The traverse: two known points, then setups of one station and 99 side
-// shots each, the last shot of a setup being the next station; every name is
-// distinct, so the coordinate table gets one entry per point.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "linvale/linvale.h"
-
-namespace {
-
-SurveyRecord fresh(int sc) {
-    SurveyRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.SC = sc;
-    r.HA = r.VA = r.SD = r.Northing = r.Easting = r.Elev = r.HI = r.HT = r.Razim = r.TrueAz =
-        LV_NO_VALUE;
-    return r;
-}
-
-long peakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-}  // namespace
+#include "traverse.h"
 
 int main(int argc, char** argv) {
-    long records = 1000000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--records") == 0) {
-            records = std::atol(argv[i + 1]);
-        }
-    }
+    const long count = bench::recordsOption(argc, argv);
+    const long setup = bench::buildTraverse(0, count);
+    const JobSettings settings = bench::traverseSettings();
     int err = 0;
-    CreateJob(0, &err);
-    SurveyRecord known = fresh(LV_SC_MP);
-    std::strcpy(known.PtNum, "S0");
-    known.Northing = 10000.0;
-    known.Easting = 10000.0;
-    known.Elev = 100.0;
-    InsertRecIntoCont(&known, 0, 0, &err);
-    std::strcpy(known.PtNum, "B0");
-    known.Northing = 10100.0;
-    InsertRecIntoCont(&known, 0, 1, &err);
-
-    long count = 2;
-    long setup = 0;
-    std::string station = "S0";
-    std::string backsight = "B0";
-    while (count < records) {
-        SurveyRecord st = fresh(LV_SC_ST);
-        std::snprintf(st.PtNum, sizeof st.PtNum, "%s", station.c_str());
-        std::snprintf(st.BSN, sizeof st.BSN, "%s", backsight.c_str());
-        st.HI = 1.5;
-        st.Razim = 0.0;
-        InsertRecIntoCont(&st, 0, static_cast<int>(count++), &err);
-        for (int k = 0; k < 99 && count < records; ++k) {
-            SurveyRecord ss = fresh(LV_SC_SS);
-            if (k == 98) {
-                std::snprintf(ss.PtNum, sizeof ss.PtNum, "S%ld", setup + 1);
-            } else {
-                std::snprintf(ss.PtNum, sizeof ss.PtNum, "P%ld.%d", setup, k);
-            }
-            ss.HT = 1.5;
-            ss.SD = 50.0 + k;
-            ss.HA = (k * 3.6);
-            ss.VA = 89.3;
-            std::strcpy(ss.Code, "TOPO");
-            InsertRecIntoCont(&ss, 0, static_cast<int>(count++), &err);
-        }
-        backsight = station;
-        station = "S" + std::to_string(++setup);
-    }
-
-    JobSettings settings;
-    std::memset(&settings, 0, sizeof settings);
-    settings.dist_unit = 'M';
-    settings.angle_unit = 'D';
-    settings.scale_factor = 0.9996;
-    settings.scale_adjust = 1;
-    settings.cr_adjust = 1;
-    settings.cr_coefficient = 0.132;
-    settings.sea_level_adjust = 1;
     char log[] = "/tmp/linvale-calc-bench-XXXXXX";
     const int fd = ::mkstemp(log);
     if (fd >= 0) {
@@ -99,7 +22,7 @@ int main(int argc, char** argv) {
     LinvaleDll_SetCalcLogPath(log);
     SetDeferReprocess(1);
 
-    const long before = peakKiB();
+    const long before = bench::peakKiB();
     const auto start = std::chrono::steady_clock::now();
     int entries = 0;
     CoordTbl* table = ReprocessEx(0, &settings, nullptr, &entries, &err);
@@ -111,7 +34,8 @@ int main(int argc, char** argv) {
                 entries, err);
     std::printf("%-32s %10s %14s %12s\n", "step", "wall s", "records/s", "peak MiB");
     std::printf("%-32s %10.3f %14.0f %12.1f\n", "ReprocessEx (whole job)", seconds,
-                static_cast<double>(count) / seconds, static_cast<double>(peakKiB()) / 1024.0);
+                static_cast<double>(count) / seconds,
+                static_cast<double>(bench::peakKiB()) / 1024.0);
     std::printf("peak before the calculation: %.1f MiB\n", static_cast<double>(before) / 1024.0);
     DeleteTheJob(0, &err);
     return err == 0 ? 0 : 1;

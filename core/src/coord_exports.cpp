@@ -68,13 +68,10 @@ void reportNothingToExport() {
 void coordinateList(const JobSettings* settings, const char* path, int job, bool civilsoft,
                     char delimiter, const CoordExportOptions* options, const int* selection,
                     int* status) {
-    int dummy = 0;
-    int& result = status != nullptr ? *status : dummy;
-    try {
+    runExport(status, [&]() -> int {
         ExportFile file;
-        result = file.open(path);
-        if (result != LV_OK) {
-            return;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
         }
         const int decimals = options != nullptr ? std::clamp<int>(options->decimals, 0, 15) : 4;
         const bool withElevation = options == nullptr || options->withElevation != 0;
@@ -113,14 +110,11 @@ void coordinateList(const JobSettings* settings, const char* path, int job, bool
         }
         if (written == 0) {
             file.abandon();
-            result = LV_ERR_NOTHING;
             reportNothingToExport();
-            return;
+            return LV_ERR_NOTHING;
         }
-        result = file.commit();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
+        return file.commit();
+    });
 }
 
 // Group code 10, 20 and 30 lines of a DXF entity.
@@ -257,19 +251,15 @@ LINVALE_API void ExportToCivilsoft(const JobSettings* settings, const char* path
 
 LINVALE_API void ExportToDXF(const DxfExportOptions* options, int job, const int* selection,
                              int* status) {
-    int dummy = 0;
-    int& result = status != nullptr ? *status : dummy;
-    try {
+    runExport(status, [&]() -> int {
         if (options == nullptr) {
-            result = LV_ERR_CREATE;
-            return;
+            return LV_ERR_CREATE;
         }
         const std::string path(fieldText(options->fileName));
         diagLog("ExportToDXF: file=%s (%s %d)\n", path.c_str(), "export", __LINE__);
         ExportFile file;
-        result = file.open(path.c_str());
-        if (result != LV_OK) {
-            return;
+        if (const int opened = file.open(path.c_str()); opened != LV_OK) {
+            return opened;
         }
         const bool withStakeout = options->withStakeout == 1;
         const bool withCodes = options->withCodes != 0;
@@ -283,23 +273,18 @@ LINVALE_API void ExportToDXF(const DxfExportOptions* options, int job, const int
             }
         }
         file.text() += " 0\r\nENDSEC\r\n 0\r\nEOF\r\n";
-        result = file.commit();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
+        return file.commit();
+    });
 }
 
 LINVALE_API void ExportToLandSoft(const JobSettings*, const char* path, int job,
                                   const int* selection, int* status) {
-    int dummy = 0;
-    int& result = status != nullptr ? *status : dummy;
-    try {
+    runExport(status, [&]() -> int {
         diagLog("ExportToLandSoft: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
                 __LINE__);
         ExportFile file;
-        result = file.open(path);
-        if (result != LV_OK) {
-            return;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
         }
         const Job& records = jobOrEmpty(job);
         int stations = 0;
@@ -349,10 +334,8 @@ LINVALE_API void ExportToLandSoft(const JobSettings*, const char* path, int job,
             file.text() += "\r\n";
             file.flushIfFull();
         }
-        result = file.commit();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
+        return file.commit();
+    });
 }
 
 LINVALE_API int NExportToASCII(void) {

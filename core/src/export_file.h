@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
 
 namespace linvale {
@@ -46,6 +48,44 @@ std::string_view fieldText(const char (&field)[N]) {
     }
     return std::string_view(field, n);
 }
+
+// Runs the body of an export, which returns its status code, and stores the
+// code through `status` (which may be null). Running out of memory fails
+// like a write.
+template <typename Body>
+void runExport(int* status, Body&& body) {
+    int result = LV_ERR_WRITE;
+    try {
+        result = body();
+    } catch (...) {
+        result = LV_ERR_WRITE;
+    }
+    if (status != nullptr) {
+        *status = result;
+    }
+}
+
+// Where a station's coordinates come from in the field-book exports: the
+// nearest earlier active record of a coordinate-bearing type (SS to MP, MC,
+// UC) with the station's point name. The export notes every record as it
+// walks the job in order, so each look-up takes constant time.
+class PointHistory {
+  public:
+    void note(const SurveyRecord& r) {
+        if (r.Status == LV_STATUS_ACTIVE &&
+            ((r.SC >= LV_SC_SS && r.SC <= LV_SC_MP) || r.SC == LV_SC_MC || r.SC == LV_SC_UC)) {
+            m_latest[fieldText(r.PtNum)] = &r;
+        }
+    }
+    // The record noted last with that name, or null.
+    const SurveyRecord* latest(std::string_view name) const {
+        const auto it = m_latest.find(name);
+        return it != m_latest.end() ? it->second : nullptr;
+    }
+
+  private:
+    std::unordered_map<std::string_view, const SurveyRecord*> m_latest;
+};
 
 // Whether selection flag `index` lets a record into an export.
 inline bool selected(const int* selection, std::size_t index) {

@@ -198,25 +198,19 @@ using namespace linvale;
 
 extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, int count,
                                            int job, const int* selection, int* err) {
-    int dummy = 0;
-    int& result = err != nullptr ? *err : dummy;
-    try {
+    runExport(err, [&]() -> int {
         diagLog("ExportQuarnRaw: file=%s dist_unit=%c (%s %d)\n", path != nullptr ? path : "",
                 settings != nullptr ? settings->dist_unit : ' ', "openfile", __LINE__);
-        result = 0;
         const Job* records = libraryState().jobs.find(job);
         if (path == nullptr || *path == '\0' || settings == nullptr) {
-            result = LV_ERR_CREATE;
-            return;
+            return LV_ERR_CREATE;
         }
         if (records == nullptr && count > 0) {
-            result = LV_ERR_NO_JOB;
-            return;
+            return LV_ERR_NO_JOB;
         }
         ExportFile file;
-        result = file.open(path);
-        if (result != LV_OK) {
-            return;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
         }
         diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings->dist_unit, "openfile", __LINE__);
         file.text() = raw::headerText(*settings);
@@ -233,10 +227,8 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
             raw::appendRecordLine(file.text(), record, *settings);
             file.flushIfFull();
         }
-        result = file.commit();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
+        return file.commit();
+    });
 }
 
 extern "C" LINVALE_API int NExportToQuarnRaw(void) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "diag_log.h"
 #include "export_file.h"
@@ -82,7 +81,8 @@ class SdrWriter {
     SdrWriter(const JobSettings& settings, std::string& out) : m_settings(settings), m_out(out) {}
 
     void angle(double value) {
-        column10(m_out, fixed(m_settings.angle_unit == 'D' ? units::unpackDegrees(value) : value, 4));
+        column10(m_out,
+                 fixed(m_settings.angle_unit == 'D' ? units::unpackDegrees(value) : value, 4));
     }
     // Northing and easting in the job's coordinate order.
     void plan(double northing, double easting) {
@@ -189,13 +189,6 @@ class SdrWriter {
     double m_targetHeight = 0.0;
 };
 
-// Active records that carry coordinates of a point (SS to UP, MP, MC, UC):
-// where a station's coordinates come from.
-bool coordinateBearing(const SurveyRecord& r) {
-    return r.Status == LV_STATUS_ACTIVE &&
-           ((r.SC >= LV_SC_SS && r.SC <= LV_SC_MP) || r.SC == LV_SC_MC || r.SC == LV_SC_UC);
-}
-
 }  // namespace
 
 }  // namespace linvale
@@ -204,15 +197,13 @@ using namespace linvale;
 
 extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const char* path, int job,
                                           const int* selection, int* status) {
-    int dummy = 0;
-    int& result = status != nullptr ? *status : dummy;
-    try {
+    runExport(status, [&]() -> int {
         diagLog("ExportToSDR2x: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
                 __LINE__);
         ExportFile file;
-        result = settings != nullptr ? file.open(path) : LV_ERR_CREATE;
-        if (result != LV_OK) {
-            return;
+        if (const int opened = settings != nullptr ? file.open(path) : LV_ERR_CREATE;
+            opened != LV_OK) {
+            return opened;
         }
         std::string& out = file.text();
         SdrWriter writer(*settings, out);
@@ -223,8 +214,7 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
 
         const Job* records = libraryState().jobs.find(job);
         const std::size_t count = records != nullptr ? records->size() : 0;
-        // The latest coordinate record of each point name seen so far.
-        std::unordered_map<std::string_view, const SurveyRecord*> latest;
+        PointHistory points;
         std::string name;
         std::string backsight;
         for (std::size_t i = 0; i < count; ++i) {
@@ -243,9 +233,7 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
                         if (!exportNameUsable(backsight)) {
                             break;
                         }
-                        const auto it = latest.find(fieldText(r.PtNum));
-                        writer.station(r, name, backsight,
-                                       it != latest.end() ? it->second : nullptr);
+                        writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
                         break;
                     }
                     case LV_SC_SS:
@@ -267,13 +255,9 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
                         break;
                 }
             }
-            if (coordinateBearing(r)) {
-                latest[fieldText(r.PtNum)] = &r;
-            }
+            points.note(r);
             file.flushIfFull();
         }
-        result = file.commit();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
+        return file.commit();
+    });
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     SetDeferReprocess(1);
     int err = 0;
     int entries = 0;
-    FreeCoordTbl(ReprocessEx(0, &settings, nullptr, &entries, &err));
+    CoordTbl* table = ReprocessEx(0, &settings, nullptr, &entries, &err);
     if (err != 0) {
         std::fprintf(stderr, "export_bench: calculation failed (%d)\n", err);
         return 1;
@@ -95,6 +95,19 @@ int main(int argc, char** argv) {
              ExportToSDR2x(&settings, path.c_str(), 0, all.data(), &status);
              return status;
          }},
+        {"ExportToTDS", "job.rw5",
+         [&](const std::string& path) {
+             int status = 0;
+             ExportToTDS(&settings, path.c_str(), 0, all.data(), &status);
+             return status;
+         }},
+        {"ExportToSoftFBK", "job.fbk",
+         [&](const std::string& path) {
+             int status = 0;
+             ExportToSoftFBK(&settings, path.c_str(), 0, &coordinates, all.data(), table, entries,
+                             &status);
+             return status;
+         }},
         {"ASCII with a field definition", "fields.txt",
          [&](const std::string& path) {
              return linvale::frontend::exportAsciiFile(path, 0, records, all.data(), *ascii) < 0
@@ -121,6 +134,7 @@ int main(int argc, char** argv) {
         failures += status == 0 ? 0 : 1;
     }
     std::filesystem::remove_all(folder);
+    FreeCoordTbl(table);
     DeleteTheJob(0, &err);
     return failures == 0 ? 0 : 1;
 }

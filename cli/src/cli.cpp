@@ -20,6 +20,7 @@
 #include "json.h"
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/compat_log.h"
+#include "linvale/frontend/export_refusals.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/recorders.h"
 #include "linvale/linvale.h"
@@ -132,7 +133,8 @@ constexpr const char* kExportUsage =
     "take are listed in compchk.txt.\n"
     "FMT: raw (job file / raw text), ascii (field definition --fields, --decimals),\n"
     "     coord-ascii (--delimiter, --decimals, --2d), civilsoft (--decimals, --2d),\n"
-    "     dxf (--codes, --text-height, --stakeout), landsoft, sdr, trps\n";
+    "     dxf (--codes, --text-height, --stakeout), landsoft, sdr, trps, tds,\n"
+    "     fbk (--2d)\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -660,6 +662,8 @@ const std::map<std::string, ExportFormat, std::less<>>& exportFormats() {
         {"landsoft", {"Land Soft - Topocomp", 1, 16, {}}},
         {"sdr", {"SDR2x Format", 1, 4, {}}},
         {"trps", {"TRPS", 1, 4, {}}},
+        {"tds", {"TDS Format", 1, 16, {}}},
+        {"fbk", {"SoftDesk Field Book", 1, 16, {"--2d"}}},
     };
     return formats;
 }
@@ -668,6 +672,19 @@ const std::set<std::string, std::less<>> kExportValueOptions = {"--fields", "--d
                                                                 "--delimiter", "--text-height"};
 const std::set<std::string, std::less<>> kExportFlagOptions = {"--2d", "--codes", "--no-codes",
                                                                "--stakeout", "--no-stakeout"};
+
+// A message box text of several lines as one line of standard error.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\n') {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
 
 // --decimals: 1 to 9, as the program's export option dialogs allow.
 int decimalsOption(const Arguments& args, int fallback) {
@@ -755,7 +772,11 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     const int count = job.load(input, nullptr, 4, settings, input);
     // Exports work on the calculated job, as after opening it in the program.
-    calculation.run(job.id(), settings);
+    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    if (const std::string refusal = frontend::exportRefusal(format.name, settings);
+        !refusal.empty()) {
+        throw OperationError(oneLine(refusal), std::nullopt);
+    }
     const std::vector<int> selected = selection(args.value("--records"), count);
     checkPointNames(job.id(), format.name, format.numericOnly, format.maxLength, selected.data(),
                     context);
@@ -785,6 +806,11 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
         ExportToDXF(&dxf, job.id(), selected.data(), &err);
     } else if (formatName == "landsoft") {
         ExportToLandSoft(&settings, output.c_str(), job.id(), selected.data(), &err);
+    } else if (formatName == "tds") {
+        ExportToTDS(&settings, output.c_str(), job.id(), selected.data(), &err);
+    } else if (formatName == "fbk") {
+        ExportToSoftFBK(&settings, output.c_str(), job.id(), &coordinates, selected.data(),
+                        table.data(), static_cast<int>(table.size()), &err);
     } else {  // sdr, trps
         ExportToSDR2x(&settings, output.c_str(), job.id(), selected.data(), &err);
     }

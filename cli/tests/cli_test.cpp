@@ -651,6 +651,52 @@ TEST_F(CliTest, ExportFormatsRunTheirExports) {
     }
 }
 
+TEST_F(CliTest, FieldBookExportsAndTheProgramsRefusals) {
+    struct Case {
+        std::vector<std::string> importOptions;
+        std::string format;
+        const char* refusal;  // nullptr: the export runs
+    };
+    const Case cases[] = {
+        {{}, "tds", nullptr},
+        {{}, "fbk", nullptr},
+        {{"--zero-va", "nadir"}, "tds", "The vertical angle is currently set to Nadir"},
+        {{"--zero-va", "nadir"}, "fbk", nullptr},
+        {{"--zero-va", "compass"}, "fbk", "currently set to COMPASS which is not supported"},
+        {{"--zero-va", "compass"}, "tds", nullptr},
+        {{"--angle", "M"}, "tds", "The TDS Export cannot be performed. The angle units"},
+        {{"--angle", "M"}, "fbk", nullptr},
+        {{"--angle", "L"}, "fbk", "The FBK Export cannot be performed. The angle units"},
+        {{"--angle", "G"}, "tds", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.format + ' ' + describe(c.importOptions);
+        const std::string job = path("job.lvj");
+        std::vector<std::string> options = {"--dist", "M"};
+        options.insert(options.end(), c.importOptions.begin(), c.importOptions.end());
+        importOk(writeRaw("in.raw", "Metres"), job, options);
+        const std::string out = path("out." + c.format);
+        fs::remove(out);
+        const Result r = cli({"export", job, "--format", c.format, "-o", out});
+        if (c.refusal != nullptr) {
+            expectFailure(r, kExitFailed, c.refusal, what);
+            EXPECT_FALSE(fs::exists(out)) << what;
+            continue;
+        }
+        ASSERT_EQ(r.status, kExitOk) << what << r.err;
+        const auto lines = crlfLines(out);
+        ASSERT_GT(lines.size(), 5u) << what;
+        EXPECT_EQ(lines[0].substr(0, 5), c.format == "tds" ? "JB,NM" : "UNIT ") << what;
+    }
+
+    // The field book in 2D.
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job, {"--dist", "M"});
+    const Result r = cli({"export", job, "--format", "fbk", "--2d", "-o", path("2d.fbk")});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(crlfLines(path("2d.fbk")).at(6), "NE 1 1000.0000 2000.0000 \"CONTROL\"");
+}
+
 TEST_F(CliTest, ExportWithNothingToExportFailsWithTheLibraryMessage) {
     const std::string job = path("job.lvj");
     importOk(writeRaw("in.raw", "Metres", {"CO,nothing but a comment"}), job);

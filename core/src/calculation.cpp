@@ -283,19 +283,12 @@ void Calculation::measuredPoint(std::size_t i) {
 }
 
 std::size_t Calculation::remoteBenchmark(std::size_t i) {
-    const std::string_view notes = textOf(m_job[i].Notes);
-    if (notes.substr(0, kRemoteBenchmark.size()) != kRemoteBenchmark ||
-        !m_benchmarksApplied.insert(i).second) {
+    // A comment without a number changes nothing.
+    const std::optional<double> elevation = remoteBenchmarkElevation(m_job[i]);
+    if (!elevation || !m_benchmarksApplied.insert(i).second) {
         return i;
     }
-    // The value runs to the first blank; a comment without a number changes
-    // nothing.
-    std::string_view text = notes.substr(kRemoteBenchmark.size());
-    text = text.substr(0, text.find(' '));
-    double value = 0.0;
-    if (!fields::parseNumber(text, value)) {
-        return i;
-    }
+    const double value = *elevation;
     for (std::size_t j = i; j-- > 0;) {
         if (m_job[j].SC != LV_SC_ST) {
             continue;
@@ -469,6 +462,20 @@ void Calculation::log(LogAction action, std::string_view name, std::string_view 
 }
 
 }  // namespace
+
+std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record) {
+    const std::string_view notes = textOf(record.Notes);
+    if (record.SC != LV_SC_CO || notes.substr(0, kRemoteBenchmark.size()) != kRemoteBenchmark) {
+        return std::nullopt;
+    }
+    std::string_view text = notes.substr(kRemoteBenchmark.size());
+    text = text.substr(0, text.find(' '));
+    double value = 0.0;
+    if (!fields::parseNumber(text, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::size_t CoordTable::hashOf(std::string_view name) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a

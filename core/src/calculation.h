@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "linvale/linvale.h"
 
 namespace linvale {
+
+// The station elevation a remote-benchmark comment gives: the number after
+// "Remote BM Calc.Z=", up to the first blank. Nothing for any other record,
+// and for such a comment without a number.
+std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record);
 
 // The coordinate table while it is built: a heap array that grows by
 // realloc, so that it is handed to the caller as it stands (FreeCoordTbl

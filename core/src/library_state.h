@@ -1,9 +1,11 @@
 // The process-wide state of the core library, kept in one place: the job
-// table, the switches, the file-settings block and the download buffer.
+// table, the switches, the file-settings block, the figures of the field-book
+// export and the download buffer.
 // Unsynchronised by design: one operation at a time, from the caller's
 // user-interface thread.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ struct LibraryState {
         std::string newName;
     } duplicates;
     bool firstDuplicateDialog = true;
+    // The figures of the field-book export: the current figure and the
+    // names of the open figures (upper case); reset by each export.
+    struct FbkFigures {
+        std::string current;
+        std::set<std::string, std::less<>> open;
+    } fbkFigures;
     // Lines received by a download, held until the end of the transfer.
     std::vector<LineSlot> downloadBuffer;
 };

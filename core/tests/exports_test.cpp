@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export_fixtures.h"
 #include "job_table.h"
 #include "linvale/platform/text.h"
 #include "test_support.h"
@@ -15,82 +16,10 @@
 namespace linvale {
 namespace {
 
+using test::Criteria;
 using test::JobKeeper;
 using test::TempDir;
-
-SurveyRecord point(int sc, const char* name, double n, double e, double z, const char* code = "") {
-    SurveyRecord r = freshRecord(sc);
-    platform::copyField(r.PtNum, name);
-    platform::copyField(r.Code, code);
-    r.Northing = n;
-    r.Easting = e;
-    r.Elev = z;
-    return r;
-}
-
-SurveyRecord shot(int sc, const char* name, double ha, double va, double sd, double ht,
-                  const char* code = "") {
-    SurveyRecord r = freshRecord(sc);
-    platform::copyField(r.PtNum, name);
-    platform::copyField(r.Code, code);
-    r.HA = ha;
-    r.VA = va;
-    r.SD = sd;
-    r.HT = ht;
-    return r;
-}
-
-SurveyRecord station(const char* name, const char* backsight, double hi, double trueAz,
-                     double razim = 0.0) {
-    SurveyRecord r = freshRecord(LV_SC_ST);
-    platform::copyField(r.PtNum, name);
-    platform::copyField(r.BSN, backsight);
-    r.HI = hi;
-    r.TrueAz = trueAz;
-    r.Razim = razim;
-    return r;
-}
-
-SurveyRecord comment(const char* text) {
-    SurveyRecord r = freshRecord(LV_SC_CO);
-    platform::copyField(r.Notes, text);
-    return r;
-}
-
-SurveyRecord withStatus(SurveyRecord r, int status) {
-    r.Status = status;
-    return r;
-}
-
-void fill(const JobKeeper& job, const std::vector<SurveyRecord>& records) {
-    for (const SurveyRecord& r : records) {
-        int err = 0;
-        InsertRecIntoCont(&r, job.slot(), job.size(), &err);
-        ASSERT_EQ(err, 0);
-    }
-}
-
-// The point-name check criteria of a test, restored afterwards.
-class Criteria {
-  public:
-    Criteria(int numericOnly, int maxLength)
-        : m_numericOnly(libraryState().nameCheckNumericOnly),
-          m_maxLength(libraryState().nameCheckMaxLength) {
-        SetPointNameCheckCriteria(numericOnly, maxLength);
-    }
-    ~Criteria() { SetPointNameCheckCriteria(m_numericOnly, m_maxLength); }
-    Criteria(const Criteria&) = delete;
-    Criteria& operator=(const Criteria&) = delete;
-
-  private:
-    int m_numericOnly;
-    int m_maxLength;
-};
-
-std::size_t filesIn(const std::filesystem::path& dir) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir),
-                                                  std::filesystem::directory_iterator()));
-}
+using namespace test::records;
 
 // The job of the coordinate list cases.
 std::vector<SurveyRecord> coordinateJob() {

@@ -137,6 +137,48 @@ LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, i
 /* A placeholder of the export table: returns 0 and does nothing. */
 LINVALE_API int NExportToQuarnRaw(void);
 
+/* ---- Coordinate calculation ----------------------------------------- */
+
+/* One point of the coordinate table: every distinct point name with known
+ * coordinates, in order of first appearance. */
+typedef struct CoordTbl {
+    char name[17]; /* point name */
+    char id[15];   /* point name ID */
+    double N;      /* job distance unit */
+    double E;
+    double Z;      /* LV_NO_VALUE when the elevation is unknown */
+    int32_t type;  /* SC of the record the point came from */
+    char code[36]; /* feature code */
+} CoordTbl;
+
+/*
+ * Calculates the coordinates of the job: walks the records in order, sets up
+ * stations, computes every measured point with the job's corrections, writes
+ * the results into the records, handles duplicate point names (asking through
+ * the user-interface host) and writes the calculation log. Returns a new
+ * coordinate table of *count entries, owned by the caller and released with
+ * FreeCoordTbl (NULL when it has no entry). Reports each record to the
+ * progress window set by SetProgressDlg. err: 0; 1 the table cannot be
+ * built; -12 the calculation log cannot be written.
+ */
+LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
+                                  int* count, int* err);
+/* The same calculation without progress; the table is released at once. */
+LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* parent, int* err);
+/* Releases a table returned by ReprocessEx (NULL is fine). */
+LINVALE_API void FreeCoordTbl(CoordTbl* table);
+
+/* Where the calculation log goes: a file path, or NULL/"" for "reproc.txt"
+ * in the folder of the "Dir"/"App" setting (the temporary folder when that
+ * is empty). */
+LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path);
+
+/* The user-interface host that shows the library's messages and dialogs
+ * (a linvale::ui::Host of the platform layer); NULL restores the
+ * non-interactive host. */
+typedef struct LvUiHost LvUiHost;
+LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host);
+
 /* ---- Exports to other survey and CAD packages ------------------------- */
 
 /*
@@ -198,54 +240,32 @@ LINVALE_API void ExportToLandSoft(const JobSettings* ignored, const char* path, 
 LINVALE_API void ExportToSDR2x(const JobSettings* settings, const char* path, int job,
                                const int* selection, int* status);
 
+/* The TDS raw data file (RW5): the job line (the file name as passed, the
+ * local date and time or $SOURCE_DATE_EPOCH), the mode line, then per record
+ * OC/BK (station setups), LS/SS/SK (observations), SP (coordinates) or a
+ * "--" comment. Every name goes through the point-name check; deleted
+ * records are written as "--" lines and change neither the station nor the
+ * target height the following lines rely on. With the vertical angle zero
+ * Nadir the vertical angle follows a bare "," (TDS has no key for it); an
+ * angle unit other than degrees and gons is written as AU2. */
+LINVALE_API void ExportToTDS(const JobSettings* settings, const char* path, int job,
+                             const int* selection, int* status);
+/* The SoftDesk field book: a header, then STN/BS (with MOD EL and AZ where
+ * needed), PRISM and FC1 VA lines, NEZ (or NE when options->withElevation is
+ * 0) lines, and the figure commands that the shots' codes and the comments
+ * name. `table` (count entries, the job's coordinate table) tells which
+ * backsight points have coordinates. Every command and every observation
+ * stands on its own line. */
+LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const char* path, int job,
+                                 const CoordExportOptions* options, const int* selection,
+                                 const CoordTbl* table, int count, int* status);
+
 /* Placeholders of the export table: return 0 and do nothing. */
 LINVALE_API int NExportToASCII(void);
 LINVALE_API int NExportToDXF(void);
 LINVALE_API int NExportToLandSoft(void);
 LINVALE_API int NExportToSDR2X(void);
 LINVALE_API int NExportToTRPS(void);
-
-/* ---- Coordinate calculation ----------------------------------------- */
-
-/* One point of the coordinate table: every distinct point name with known
- * coordinates, in order of first appearance. */
-typedef struct CoordTbl {
-    char name[17]; /* point name */
-    char id[15];   /* point name ID */
-    double N;      /* job distance unit */
-    double E;
-    double Z;      /* LV_NO_VALUE when the elevation is unknown */
-    int32_t type;  /* SC of the record the point came from */
-    char code[36]; /* feature code */
-} CoordTbl;
-
-/*
- * Calculates the coordinates of the job: walks the records in order, sets up
- * stations, computes every measured point with the job's corrections, writes
- * the results into the records, handles duplicate point names (asking through
- * the user-interface host) and writes the calculation log. Returns a new
- * coordinate table of *count entries, owned by the caller and released with
- * FreeCoordTbl (NULL when it has no entry). Reports each record to the
- * progress window set by SetProgressDlg. err: 0; 1 the table cannot be
- * built; -12 the calculation log cannot be written.
- */
-LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
-                                  int* count, int* err);
-/* The same calculation without progress; the table is released at once. */
-LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* parent, int* err);
-/* Releases a table returned by ReprocessEx (NULL is fine). */
-LINVALE_API void FreeCoordTbl(CoordTbl* table);
-
-/* Where the calculation log goes: a file path, or NULL/"" for "reproc.txt"
- * in the folder of the "Dir"/"App" setting (the temporary folder when that
- * is empty). */
-LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path);
-
-/* The user-interface host that shows the library's messages and dialogs
- * (a linvale::ui::Host of the platform layer); NULL restores the
- * non-interactive host. */
-typedef struct LvUiHost LvUiHost;
-LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host);
 
 /* ---- Download ---------------------------------------------------------- */
 

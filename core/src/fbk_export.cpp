@@ -1,0 +1,416 @@
+// The SoftDesk field book: space-separated commands (STN, BS, PRISM, FC1 VA,
+// NEZ) and the line work that the shots' feature codes name (figures begun,
+// continued, closed and ended).
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "calculation.h"
+#include "diag_log.h"
+#include "export_file.h"
+#include "job_table.h"
+#include "library_state.h"
+#include "linvale/linvale.h"
+#include "linvale/platform/text.h"
+#include "name_check.h"
+
+namespace linvale {
+
+namespace {
+
+using platform::fixed;
+
+// The figure commands. BEG, CONT, CLOSE, START and END form the figure
+// group, C3, PC, PRC, PT and RT the point group.
+enum class Command { None, Beg, Cont, Close, C3, Pc, Pt, Prc, End, Start, Rt };
+
+Command commandOf(std::string_view word) {
+    static const std::unordered_map<std::string_view, Command> kWords = {
+        {"BEG", Command::Beg},     {"BEGIN", Command::Beg}, {"BE", Command::Beg},
+        {"B", Command::Beg},       {"CONT", Command::Cont}, {"C", Command::Cont},
+        {"CLOSE", Command::Close}, {"CLO", Command::Close}, {"C3", Command::C3},
+        {"PC", Command::Pc},       {"PT", Command::Pt},     {"PRC", Command::Prc},
+        {"END", Command::End},     {"E", Command::End},     {"START", Command::Start},
+        {"ST", Command::Start},    {"RT", Command::Rt},
+    };
+    const auto it = kWords.find(word);
+    return it != kWords.end() ? it->second : Command::None;
+}
+
+const char* nameOf(Command command) {
+    switch (command) {
+        case Command::Beg:
+            return "BEG";
+        case Command::Cont:
+            return "CONT";
+        case Command::Close:
+            return "CLOSE";
+        case Command::C3:
+            return "C3";
+        case Command::Pc:
+            return "PC";
+        case Command::Pt:
+            return "PT";
+        case Command::Prc:
+            return "PRC";
+        case Command::End:
+            return "END";
+        case Command::Start:
+            return "START";
+        case Command::Rt:
+            return "RT";
+        case Command::None:
+            break;
+    }
+    return "";
+}
+
+bool figureGroup(Command command) {
+    return command == Command::Beg || command == Command::Cont || command == Command::Close ||
+           command == Command::Start || command == Command::End;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = text.find_first_not_of(' ', pos);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        out.push_back(text.substr(start, end - start));
+        pos = end;
+    }
+    return out;
+}
+
+constexpr const char* kLineEnd = "\r\n";
+
+// The lines of one shot: its observation line and the figure commands its
+// code names, each on a line of its own, the observation written once.
+class FigureTranslation {
+  public:
+    FigureTranslation(LibraryState::FbkFigures& figures, const std::string& line,
+                      std::string_view code)
+        : m_figures(figures), m_line(line), m_code(code) {}
+
+    std::string run() {
+        std::vector<Command> commands;
+        std::string argument;  // of RT
+        std::string figure;
+        std::vector<std::string_view> others;
+        const std::vector<std::string_view> list = words(m_code);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string word = upper(list[i]);
+            const Command command = commandOf(word);
+            if (command != Command::None) {
+                commands.push_back(command);
+                if (command == Command::Rt) {
+                    if (i + 1 == list.size()) {
+                        return endAndPlain();
+                    }
+                    argument = list[++i];
+                }
+            } else if (m_figures.open.count(word) != 0) {
+                if (figure.empty()) {
+                    figure = word;
+                }
+            } else {
+                others.push_back(list[i]);
+            }
+        }
+        // At most one command of each group; the figure command goes first.
+        if (commands.size() > 2) {
+            return endAndPlain();
+        }
+        if (commands.size() == 2) {
+            if (figureGroup(commands[0]) == figureGroup(commands[1])) {
+                return endAndPlain();
+            }
+            if (!figureGroup(commands[0])) {
+                std::swap(commands[0], commands[1]);
+            }
+        }
+        if (!commands.empty() && commands[0] == Command::Beg && figure.empty()) {
+            if (others.empty()) {
+                return endAndPlain();
+            }
+            figure = upper(others[0]);
+            m_figures.open.insert(figure);
+        }
+        std::vector<std::string> lines;
+        if (!figure.empty() && !platform::equalsNoCase(figure, m_figures.current)) {
+            m_figures.current = figure;
+            if (commands.empty()) {
+                return "CONT " + figure + kLineEnd + observation(figure);
+            }
+            if (commands[0] != Command::Cont && commands[0] != Command::Beg) {
+                lines.push_back("CONT " + figure);
+            }
+        }
+        if (figure.empty()) {
+            return endAndPlain();
+        }
+        if (commands.empty()) {
+            return plain();
+        }
+        m_figures.current = figure;
+        // A figure ends after the point command of the same shot.
+        if (commands.size() == 2 &&
+            (commands[0] == Command::End || commands[0] == Command::Close)) {
+            std::swap(commands[0], commands[1]);
+        }
+        bool observed = false;
+        auto observe = [&] {
+            if (!observed) {
+                lines.push_back(observation(figure));
+                observed = true;
+            }
+        };
+        for (const Command command : commands) {
+            switch (command) {
+                case Command::Beg:
+                case Command::Cont:
+                case Command::Start:
+                    lines.push_back(std::string(nameOf(command)) + ' ' + figure);
+                    break;
+                case Command::Rt:
+                    observe();
+                    lines.push_back("RT " + argument);
+                    break;
+                case Command::Close:
+                case Command::End:
+                    observe();
+                    lines.push_back(nameOf(command));
+                    m_figures.current.clear();
+                    if (command == Command::Close) {
+                        m_figures.open.erase(figure);
+                    }
+                    break;
+                default:  // C3, PC, PRC, PT
+                    lines.push_back(nameOf(command));
+                    break;
+            }
+        }
+        observe();
+        std::string out;
+        for (const std::string& line : lines) {
+            if (!out.empty()) {
+                out += kLineEnd;
+            }
+            out += line;
+        }
+        return out;
+    }
+
+  private:
+    std::string observation(std::string_view quoted) const {
+        return m_line + '"' + std::string(quoted) + '"';
+    }
+    std::string plain() const { return observation(m_code); }
+    // The current figure ends; the code is written as it stands.
+    std::string endAndPlain() {
+        if (m_figures.current.empty()) {
+            return plain();
+        }
+        m_figures.current.clear();
+        return "END" + std::string(kLineEnd) + plain();
+    }
+
+    LibraryState::FbkFigures& m_figures;
+    const std::string& m_line;
+    std::string_view m_code;
+};
+
+// The line of a comment: a figure command, a recall, or a note.
+std::string commentLine(std::string_view notes, LibraryState::FbkFigures& figures) {
+    const std::size_t start = notes.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        return {};  // nothing to write
+    }
+    const std::size_t end = std::min(notes.find(' ', start), notes.size());
+    const std::string_view first = notes.substr(start, end - start);
+    const std::string_view rest = notes.substr(end);
+    const Command command = commandOf(first);
+    if (command == Command::Rt) {
+        return std::string(notes);
+    }
+    if (command != Command::None) {
+        if (command == Command::Beg) {
+            const std::vector<std::string_view> next = words(rest);
+            if (!next.empty()) {
+                figures.current = upper(next[0]);
+                figures.open.insert(figures.current);
+            }
+        }
+        return nameOf(command) + std::string(rest);
+    }
+    if (platform::equalsNoCase(first, "RECALL") || platform::equalsNoCase(first, "R")) {
+        return "RECALL" + std::string(rest);
+    }
+    return "!NOTE " + std::string(notes);
+}
+
+std::string header(const JobSettings& s) {
+    std::string out = "UNIT ";
+    out += s.dist_unit == 'M'                           ? "METER "
+           : (s.dist_unit == 'F' || s.dist_unit == 'N') ? "FEET "
+                                                        : "";
+    out += s.angle_unit == 'D'   ? "DMS"
+           : s.angle_unit == 'G' ? "GRAD"
+           : s.angle_unit == 'M' ? "MILS"
+                                 : "";
+    out += kLineEnd;
+    out += s.ha_raw_data == 0 ? "HORIZ AZIMUTH" : "HORIZ ANGLE RIGHT";
+    out += kLineEnd;
+    out += "SCALE FACTOR " + fixed(s.scale_factor, 3) + kLineEnd;
+    out += s.cr_adjust != 0 ? "CR ON" : "CR OFF";
+    out += kLineEnd;
+    out += "VERT ANGLE ";
+    out += s.zero_va == 0 ? "ZENITH" : s.zero_va == 1 ? "NADIR" : s.zero_va == 2 ? "HORIZ" : "";
+    out += kLineEnd;
+    return out;
+}
+
+}  // namespace
+
+}  // namespace linvale
+
+using namespace linvale;
+
+extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const char* path, int job,
+                                            const CoordExportOptions* options, const int* selection,
+                                            const CoordTbl* table, int count, int* status) {
+    runExport(status, [&]() -> int {
+        diagLog("ExportToSoftFBK: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
+                __LINE__);
+        LibraryState::FbkFigures& figures = libraryState().fbkFigures;
+        figures = {};
+        if (settings == nullptr) {
+            return LV_ERR_CREATE;
+        }
+        const Job* records = libraryState().jobs.find(job);
+        const std::size_t size = records != nullptr ? records->size() : 0;
+        // The elevations that remote-benchmark comments give their station
+        // setups (the nearest one before each comment).
+        std::unordered_map<std::size_t, double> benchmarks;
+        std::size_t station = size;
+        for (std::size_t i = 0; i < size; ++i) {
+            const SurveyRecord& r = (*records)[i];
+            if (r.SC == LV_SC_ST) {
+                station = i;
+            } else if (const auto elevation = remoteBenchmarkElevation(r);
+                       elevation && station < size) {
+                benchmarks[station] = *elevation;
+            }
+        }
+        std::unordered_set<std::string_view> known;
+        for (int i = 0; table != nullptr && i < count; ++i) {
+            known.insert(fieldText(table[i].name));
+        }
+
+        ExportFile file;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
+        }
+        std::string& out = file.text();
+        out += header(*settings);
+        const bool withElevation = options == nullptr || options->withElevation != 0;
+        PointHistory points;
+        std::string name;
+        std::string backsight;
+        bool firstShot = true;
+        double targetHeight = 0.0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const SurveyRecord& r = (*records)[i];
+            name.assign(fieldText(r.PtNum));
+            if (r.Status == LV_STATUS_ACTIVE && selected(selection, i) &&
+                (r.SC == LV_SC_CO || exportNameUsable(name))) {
+                switch (r.SC) {
+                    case LV_SC_CO:
+                        if (std::string line = commentLine(fieldText(r.Notes), figures);
+                            !line.empty()) {
+                            out += line;
+                            out += kLineEnd;
+                        }
+                        break;
+                    case LV_SC_ST: {
+                        const bool backsightKnown = known.count(fieldText(r.BSN)) != 0;
+                        backsight.assign(fieldText(r.BSN));
+                        if (!exportNameUsable(backsight)) {
+                            break;
+                        }
+                        if (const auto it = benchmarks.find(i); it != benchmarks.end()) {
+                            out += "MOD EL " + name + ' ' + fixed(it->second, 4) + kLineEnd;
+                        }
+                        if (!backsightKnown) {
+                            out += "AZ " + name + ' ' + backsight + ' ' + fixed(r.TrueAz, 4) +
+                                   kLineEnd;
+                        }
+                        out += "STN " + name + ' ' + fixed(r.HI, 4) + ' ';
+                        const SurveyRecord* point = points.latest(fieldText(r.PtNum));
+                        if (point != nullptr && point->Code[0] != '\0') {
+                            out += '"';
+                            out += fieldText(point->Code);
+                            out += '"';
+                        }
+                        out += kLineEnd;
+                        out += "BS " + backsight + ' ' + fixed(r.Razim, 4) + kLineEnd;
+                        break;
+                    }
+                    case LV_SC_SS:
+                    case LV_SC_CP:
+                    case LV_SC_SO: {
+                        if (firstShot || r.HT != targetHeight) {
+                            out += "PRISM " + fixed(r.HT, 4) + kLineEnd;
+                            targetHeight = r.HT;
+                            firstShot = false;
+                        }
+                        const std::string line = "FC1 VA " + name + ' ' + fixed(r.HA, 4) + ' ' +
+                                                 fixed(r.SD, 4) + ' ' + fixed(r.VA, 4) + ' ';
+                        out += r.Code[0] != '\0'
+                                   ? FigureTranslation(figures, line, fieldText(r.Code)).run()
+                                   : line;
+                        out += kLineEnd;
+                        break;
+                    }
+                    case LV_SC_RE:
+                    case LV_SC_CC:
+                    case LV_SC_UP:
+                    case LV_SC_MP:
+                    case LV_SC_MC:
+                    case LV_SC_UC:
+                        out += withElevation ? "NEZ " : "NE ";
+                        out += name + ' ' + fixed(r.Northing, 4) + ' ' + fixed(r.Easting, 4) + ' ';
+                        if (withElevation) {
+                            out += fixed(r.Elev, 4) + ' ';
+                        }
+                        if (r.Code[0] != '\0') {
+                            out += '"';
+                            out += fieldText(r.Code);
+                            out += '"';
+                        }
+                        out += kLineEnd;
+                        break;
+                    default:  // face observations, invalid records
+                        break;
+                }
+            }
+            points.note(r);
+            file.flushIfFull();
+        }
+        return file.commit();
+    });
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "job_table.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
 
@@ -68,16 +69,26 @@ void runExport(int* status, Body&& body) {
 // Where a station's coordinates come from in the field-book exports: the
 // nearest earlier active record of a coordinate-bearing type (SS to MP, MC,
 // UC) with the station's point name. The export notes every record as it
-// walks the job in order, so each look-up takes constant time.
+// walks the job in order, so each look-up takes constant time; only the
+// names of station setups are followed.
 class PointHistory {
   public:
+    explicit PointHistory(const Job* records) {
+        for (std::size_t i = 0; records != nullptr && i < records->size(); ++i) {
+            if ((*records)[i].SC == LV_SC_ST) {
+                m_latest.emplace(fieldText((*records)[i].PtNum), nullptr);
+            }
+        }
+    }
     void note(const SurveyRecord& r) {
         if (r.Status == LV_STATUS_ACTIVE &&
             ((r.SC >= LV_SC_SS && r.SC <= LV_SC_MP) || r.SC == LV_SC_MC || r.SC == LV_SC_UC)) {
-            m_latest[fieldText(r.PtNum)] = &r;
+            if (const auto it = m_latest.find(fieldText(r.PtNum)); it != m_latest.end()) {
+                it->second = &r;
+            }
         }
     }
-    // The record noted last with that name, or null.
+    // The record noted last with the name of a station setup, or null.
     const SurveyRecord* latest(std::string_view name) const {
         const auto it = m_latest.find(name);
         return it != m_latest.end() ? it->second : nullptr;

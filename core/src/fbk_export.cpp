@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "calculation.h"
@@ -316,9 +315,17 @@ extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const c
                 benchmarks[station] = *elevation;
             }
         }
-        std::unordered_set<std::string_view> known;
+        // Which backsight points the coordinate table holds.
+        std::unordered_map<std::string_view, bool> backsights;
+        for (std::size_t i = 0; i < size; ++i) {
+            if ((*records)[i].SC == LV_SC_ST) {
+                backsights.emplace(fieldText((*records)[i].BSN), false);
+            }
+        }
         for (int i = 0; table != nullptr && i < count; ++i) {
-            known.insert(fieldText(table[i].name));
+            if (const auto it = backsights.find(fieldText(table[i].name)); it != backsights.end()) {
+                it->second = true;
+            }
         }
 
         ExportFile file;
@@ -328,7 +335,7 @@ extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const c
         std::string& out = file.text();
         out += header(*settings);
         const bool withElevation = options == nullptr || options->withElevation != 0;
-        PointHistory points;
+        PointHistory points(records);
         std::string name;
         std::string backsight;
         bool firstShot = true;
@@ -347,7 +354,7 @@ extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const c
                         }
                         break;
                     case LV_SC_ST: {
-                        const bool backsightKnown = known.count(fieldText(r.BSN)) != 0;
+                        const bool backsightKnown = backsights[fieldText(r.BSN)];
                         backsight.assign(fieldText(r.BSN));
                         if (!exportNameUsable(backsight)) {
                             break;

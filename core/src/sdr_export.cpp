@@ -214,7 +214,7 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
 
         const Job* records = libraryState().jobs.find(job);
         const std::size_t count = records != nullptr ? records->size() : 0;
-        PointHistory points;
+        PointHistory points(records);
         std::string name;
         std::string backsight;
         for (std::size_t i = 0; i < count; ++i) {

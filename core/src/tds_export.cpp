@@ -196,8 +196,8 @@ extern "C" LINVALE_API void ExportToTDS(const JobSettings* settings, const char*
                angleDigit(settings->angle_unit) + "\r\n";
 
         TdsWriter writer(*settings, out);
-        PointHistory points;
         const Job* records = libraryState().jobs.find(job);
+        PointHistory points(records);
         const std::size_t count = records != nullptr ? records->size() : 0;
         std::string name;
         std::string backsight;

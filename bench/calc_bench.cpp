@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "linvale/linvale.h"
+#include "report.h"
 #include "traverse.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     FreeCoordTbl(table);
+    bench::tableRow("calculate (ReprocessEx)", count, seconds);
     std::remove(log);
     std::printf("calc_bench: %ld records, %ld setups, %d table entries, err %d\n", count, setup,
                 entries, err);

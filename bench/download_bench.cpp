@@ -1,7 +1,8 @@
 // Downloads generated lines over a pseudo-terminal at full speed through the
 // C API (StartDownload, as the program calls it) and prints lines per second
 // and the CPU time the download took.
-//   download_bench [--records N]     (default 100,000 lines)
+//   download_bench [--records N]     (a tenth of N lines, default 100,000)
+//   download_bench --lines N         (N lines)
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "linvale/linvale.h"
+#include "report.h"
 
 namespace {
 
@@ -31,7 +33,9 @@ double cpuSeconds() {
 int main(int argc, char** argv) {
     long lines = 100000;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--records") == 0) {
+        if (std::strcmp(argv[i], "--lines") == 0) {
+            lines = std::atol(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--records") == 0) {
             lines = std::atol(argv[i + 1]) / 10;  // a tenth of the job benchmarks' size
             lines = lines < 1000 ? 1000 : lines;
         }
@@ -116,5 +120,6 @@ int main(int argc, char** argv) {
     std::printf("%-32s %10.3f %14.0f %12.3f %16.0f\n", "StartDownload (capture + job)", wall,
                 static_cast<double>(lines) / wall, cpu,
                 38400.0 / 10.0 / (bytes / static_cast<double>(lines)));
+    bench::tableRow("download over a pseudo-terminal", lines, wall);
     return result == 0 ? 0 : 1;
 }

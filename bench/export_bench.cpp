@@ -15,6 +15,7 @@
 
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
+#include "report.h"
 #include "traverse.h"
 
 namespace {
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(count) / seconds, size / 1048576.0,
                     static_cast<double>(bench::peakKiB()) / 1024.0, status == 0 ? "" : "  FAILED");
         failures += status == 0 ? 0 : 1;
+        bench::tableRow((std::string("export ") + e.name).c_str(), count, seconds);
     }
     std::filesystem::remove_all(folder);
     FreeCoordTbl(table);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "linvale/linvale.h"
+#include "report.h"
 
 namespace {
 
@@ -388,12 +389,14 @@ int run(const Options& options) {
         OpenDataFile(rawPath.c_str(), jobPath.c_str(), 6, 0, &err, &recCount, &settings, nullptr);
         check(err, "OpenDataFile");
     }));
+    bench::tableRow("open (read raw file, write job file)", n, steps.back().seconds);
     steps.push_back(timed("ExportQuarnRaw (whole job)", recCount, peakResets, [&] {
         const std::vector<int> selection(static_cast<std::size_t>(recCount), 1);
         int err = 0;
         ExportQuarnRaw(exportPath.c_str(), &settings, recCount, 0, selection.data(), &err);
         check(err, "ExportQuarnRaw");
     }));
+    bench::tableRow("save (ExportQuarnRaw)", recCount, steps.back().seconds);
     const auto rawSize = static_cast<double>(fs::file_size(rawPath));
     const auto jobSize = static_cast<double>(fs::file_size(jobPath));
     const auto exportSize = static_cast<double>(fs::file_size(exportPath));

@@ -8,7 +8,6 @@
 #include "diag_log.h"
 #include "export_file.h"
 #include "job_table.h"
-#include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
 #include "linvale/platform/ui_host.h"
@@ -19,12 +18,6 @@ namespace linvale {
 namespace {
 
 using platform::fixed;
-
-const Job& jobOrEmpty(int job) {
-    static const Job empty;
-    const Job* records = libraryState().jobs.find(job);
-    return records != nullptr ? *records : empty;
-}
 
 // A record the ASCII, Civilsoft and DXF exports write: an active point
 // with coordinates; stakeout points only when asked for.
@@ -76,7 +69,7 @@ void coordinateList(const JobSettings* settings, const char* path, int job, bool
         const int decimals = options != nullptr ? std::clamp<int>(options->decimals, 0, 15) : 4;
         const bool withElevation = options == nullptr || options->withElevation != 0;
         const bool eastingFirst = settings != nullptr && settings->coord_order == 1;
-        const Job& records = jobOrEmpty(job);
+        const Job& records = exportedJob(job);
         std::string name;
         std::size_t written = 0;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -264,7 +257,7 @@ LINVALE_API void ExportToDXF(const DxfExportOptions* options, int job, const int
         const bool withStakeout = options->withStakeout == 1;
         const bool withCodes = options->withCodes != 0;
         file.text() += " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n";
-        const Job& records = jobOrEmpty(job);
+        const Job& records = exportedJob(job);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const SurveyRecord& r = records[i];
             if (selected(selection, i) && exportedPoint(r, withStakeout)) {
@@ -286,7 +279,7 @@ LINVALE_API void ExportToLandSoft(const JobSettings*, const char* path, int job,
         if (const int opened = file.open(path); opened != LV_OK) {
             return opened;
         }
-        const Job& records = jobOrEmpty(job);
+        const Job& records = exportedJob(job);
         int stations = 0;
         std::string_view stationBacksight;  // BSN of the last station written
         std::string name;

@@ -1,5 +1,6 @@
 #include "export_file.h"
 
+#include "library_state.h"
 #include "linvale/linvale.h"
 
 namespace linvale {
@@ -28,6 +29,12 @@ int ExportFile::commit() {
             break;
     }
     return LV_ERR_WRITE;
+}
+
+const Job& exportedJob(int job) {
+    static const Job empty;
+    const Job* records = libraryState().jobs.find(job);
+    return records != nullptr ? *records : empty;
 }
 
 void ExportFile::abandon() {

@@ -73,10 +73,10 @@ void runExport(int* status, Body&& body) {
 // names of station setups are followed.
 class PointHistory {
   public:
-    explicit PointHistory(const Job* records) {
-        for (std::size_t i = 0; records != nullptr && i < records->size(); ++i) {
-            if ((*records)[i].SC == LV_SC_ST) {
-                m_latest.emplace(fieldText((*records)[i].PtNum), nullptr);
+    explicit PointHistory(const Job& records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].SC == LV_SC_ST) {
+                m_latest.emplace(fieldText(records[i].PtNum), nullptr);
             }
         }
     }
@@ -97,6 +97,9 @@ class PointHistory {
   private:
     std::unordered_map<std::string_view, const SurveyRecord*> m_latest;
 };
+
+// The records of job slot `job`; an empty job when the slot holds none.
+const Job& exportedJob(int job);
 
 // Whether selection flag `index` lets a record into an export.
 inline bool selected(const int* selection, std::size_t index) {

@@ -283,6 +283,100 @@ std::string header(const JobSettings& s) {
     return out;
 }
 
+// The lines of the field book, record by record.
+class FbkWriter {
+  public:
+    FbkWriter(const Job& records, const CoordTbl* table, int count, bool withElevation,
+              LibraryState::FbkFigures& figures, std::string& out)
+        : m_figures(figures), m_out(out), m_withElevation(withElevation) {
+        // The elevations that remote-benchmark comments give their station
+        // setups (the nearest one before each comment), and which backsight
+        // points the coordinate table holds.
+        std::size_t station = records.size();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
+            if (r.SC == LV_SC_ST) {
+                station = i;
+                m_backsightKnown.emplace(fieldText(r.BSN), false);
+            } else if (const auto elevation = remoteBenchmarkElevation(r);
+                       elevation && station < records.size()) {
+                m_benchmarks[station] = *elevation;
+            }
+        }
+        for (int i = 0; table != nullptr && i < count; ++i) {
+            if (const auto it = m_backsightKnown.find(fieldText(table[i].name));
+                it != m_backsightKnown.end()) {
+                it->second = true;
+            }
+        }
+    }
+
+    void comment(const SurveyRecord& r) {
+        if (const std::string line = commentLine(fieldText(r.Notes), m_figures); !line.empty()) {
+            m_out += line;
+            m_out += kLineEnd;
+        }
+    }
+
+    // Station setup `index`, whose point's coordinate record is `point` (or
+    // null).
+    void station(std::size_t index, const SurveyRecord& r, const std::string& name,
+                 const std::string& backsight, const SurveyRecord* point) {
+        if (const auto it = m_benchmarks.find(index); it != m_benchmarks.end()) {
+            m_out += "MOD EL " + name + ' ' + fixed(it->second, 4) + kLineEnd;
+        }
+        if (!m_backsightKnown[fieldText(r.BSN)]) {
+            m_out += "AZ " + name + ' ' + backsight + ' ' + fixed(r.TrueAz, 4) + kLineEnd;
+        }
+        m_out += "STN " + name + ' ' + fixed(r.HI, 4) + ' ';
+        if (point != nullptr && point->Code[0] != '\0') {
+            quoted(fieldText(point->Code));
+        }
+        m_out += kLineEnd;
+        m_out += "BS " + backsight + ' ' + fixed(r.Razim, 4) + kLineEnd;
+    }
+
+    void shot(const SurveyRecord& r, const std::string& name) {
+        if (m_firstShot || r.HT != m_targetHeight) {
+            m_out += "PRISM " + fixed(r.HT, 4) + kLineEnd;
+            m_targetHeight = r.HT;
+            m_firstShot = false;
+        }
+        const std::string line = "FC1 VA " + name + ' ' + fixed(r.HA, 4) + ' ' + fixed(r.SD, 4) +
+                                 ' ' + fixed(r.VA, 4) + ' ';
+        m_out +=
+            r.Code[0] != '\0' ? FigureTranslation(m_figures, line, fieldText(r.Code)).run() : line;
+        m_out += kLineEnd;
+    }
+
+    void coordinates(const SurveyRecord& r, const std::string& name) {
+        m_out += m_withElevation ? "NEZ " : "NE ";
+        m_out += name + ' ' + fixed(r.Northing, 4) + ' ' + fixed(r.Easting, 4) + ' ';
+        if (m_withElevation) {
+            m_out += fixed(r.Elev, 4) + ' ';
+        }
+        if (r.Code[0] != '\0') {
+            quoted(fieldText(r.Code));
+        }
+        m_out += kLineEnd;
+    }
+
+  private:
+    void quoted(std::string_view text) {
+        m_out += '"';
+        m_out += text;
+        m_out += '"';
+    }
+
+    LibraryState::FbkFigures& m_figures;
+    std::string& m_out;
+    bool m_withElevation;
+    std::unordered_map<std::size_t, double> m_benchmarks;
+    std::unordered_map<std::string_view, bool> m_backsightKnown;
+    bool m_firstShot = true;
+    double m_targetHeight = 0.0;
+};
+
 }  // namespace
 
 }  // namespace linvale
@@ -300,120 +394,34 @@ extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const c
         if (settings == nullptr) {
             return LV_ERR_CREATE;
         }
-        const Job* records = libraryState().jobs.find(job);
-        const std::size_t size = records != nullptr ? records->size() : 0;
-        // The elevations that remote-benchmark comments give their station
-        // setups (the nearest one before each comment).
-        std::unordered_map<std::size_t, double> benchmarks;
-        std::size_t station = size;
-        for (std::size_t i = 0; i < size; ++i) {
-            const SurveyRecord& r = (*records)[i];
-            if (r.SC == LV_SC_ST) {
-                station = i;
-            } else if (const auto elevation = remoteBenchmarkElevation(r);
-                       elevation && station < size) {
-                benchmarks[station] = *elevation;
-            }
-        }
-        // Which backsight points the coordinate table holds.
-        std::unordered_map<std::string_view, bool> backsights;
-        for (std::size_t i = 0; i < size; ++i) {
-            if ((*records)[i].SC == LV_SC_ST) {
-                backsights.emplace(fieldText((*records)[i].BSN), false);
-            }
-        }
-        for (int i = 0; table != nullptr && i < count; ++i) {
-            if (const auto it = backsights.find(fieldText(table[i].name)); it != backsights.end()) {
-                it->second = true;
-            }
-        }
-
+        const Job& records = exportedJob(job);
         ExportFile file;
         if (const int opened = file.open(path); opened != LV_OK) {
             return opened;
         }
-        std::string& out = file.text();
-        out += header(*settings);
-        const bool withElevation = options == nullptr || options->withElevation != 0;
+        file.text() += header(*settings);
+        FbkWriter writer(records, table, count, options == nullptr || options->withElevation != 0,
+                         figures, file.text());
         PointHistory points(records);
         std::string name;
         std::string backsight;
-        bool firstShot = true;
-        double targetHeight = 0.0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const SurveyRecord& r = (*records)[i];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
             name.assign(fieldText(r.PtNum));
             if (r.Status == LV_STATUS_ACTIVE && selected(selection, i) &&
                 (r.SC == LV_SC_CO || exportNameUsable(name))) {
-                switch (r.SC) {
-                    case LV_SC_CO:
-                        if (std::string line = commentLine(fieldText(r.Notes), figures);
-                            !line.empty()) {
-                            out += line;
-                            out += kLineEnd;
-                        }
-                        break;
-                    case LV_SC_ST: {
-                        const bool backsightKnown = backsights[fieldText(r.BSN)];
-                        backsight.assign(fieldText(r.BSN));
-                        if (!exportNameUsable(backsight)) {
-                            break;
-                        }
-                        if (const auto it = benchmarks.find(i); it != benchmarks.end()) {
-                            out += "MOD EL " + name + ' ' + fixed(it->second, 4) + kLineEnd;
-                        }
-                        if (!backsightKnown) {
-                            out += "AZ " + name + ' ' + backsight + ' ' + fixed(r.TrueAz, 4) +
-                                   kLineEnd;
-                        }
-                        out += "STN " + name + ' ' + fixed(r.HI, 4) + ' ';
-                        const SurveyRecord* point = points.latest(fieldText(r.PtNum));
-                        if (point != nullptr && point->Code[0] != '\0') {
-                            out += '"';
-                            out += fieldText(point->Code);
-                            out += '"';
-                        }
-                        out += kLineEnd;
-                        out += "BS " + backsight + ' ' + fixed(r.Razim, 4) + kLineEnd;
-                        break;
+                if (r.SC == LV_SC_CO) {
+                    writer.comment(r);
+                } else if (r.SC == LV_SC_ST) {
+                    backsight.assign(fieldText(r.BSN));
+                    if (exportNameUsable(backsight)) {
+                        writer.station(i, r, name, backsight, points.latest(fieldText(r.PtNum)));
                     }
-                    case LV_SC_SS:
-                    case LV_SC_CP:
-                    case LV_SC_SO: {
-                        if (firstShot || r.HT != targetHeight) {
-                            out += "PRISM " + fixed(r.HT, 4) + kLineEnd;
-                            targetHeight = r.HT;
-                            firstShot = false;
-                        }
-                        const std::string line = "FC1 VA " + name + ' ' + fixed(r.HA, 4) + ' ' +
-                                                 fixed(r.SD, 4) + ' ' + fixed(r.VA, 4) + ' ';
-                        out += r.Code[0] != '\0'
-                                   ? FigureTranslation(figures, line, fieldText(r.Code)).run()
-                                   : line;
-                        out += kLineEnd;
-                        break;
-                    }
-                    case LV_SC_RE:
-                    case LV_SC_CC:
-                    case LV_SC_UP:
-                    case LV_SC_MP:
-                    case LV_SC_MC:
-                    case LV_SC_UC:
-                        out += withElevation ? "NEZ " : "NE ";
-                        out += name + ' ' + fixed(r.Northing, 4) + ' ' + fixed(r.Easting, 4) + ' ';
-                        if (withElevation) {
-                            out += fixed(r.Elev, 4) + ' ';
-                        }
-                        if (r.Code[0] != '\0') {
-                            out += '"';
-                            out += fieldText(r.Code);
-                            out += '"';
-                        }
-                        out += kLineEnd;
-                        break;
-                    default:  // face observations, invalid records
-                        break;
-                }
+                } else if (isMeasurement(r.SC)) {
+                    writer.shot(r, name);
+                } else if (isCoordinateRecord(r.SC)) {
+                    writer.coordinates(r, name);
+                }  // face observations and invalid records give nothing
             }
             points.note(r);
             file.flushIfFull();

@@ -9,7 +9,6 @@
 #include "diag_log.h"
 #include "export_file.h"
 #include "job_table.h"
-#include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
 #include "name_check.h"
@@ -212,13 +211,12 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
         text(out, shortName(path), 16);
         out += "\r\n";
 
-        const Job* records = libraryState().jobs.find(job);
-        const std::size_t count = records != nullptr ? records->size() : 0;
+        const Job& records = exportedJob(job);
         PointHistory points(records);
         std::string name;
         std::string backsight;
-        for (std::size_t i = 0; i < count; ++i) {
-            const SurveyRecord& r = (*records)[i];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
             const bool written = r.Status == LV_STATUS_ACTIVE && selected(selection, i);
             if (written && r.SC == LV_SC_CO) {
                 writer.note(r);
@@ -227,33 +225,16 @@ extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const cha
                 if (!exportNameUsable(name)) {
                     continue;
                 }
-                switch (r.SC) {
-                    case LV_SC_ST: {
-                        backsight.assign(fieldText(r.BSN));
-                        if (!exportNameUsable(backsight)) {
-                            break;
-                        }
+                if (r.SC == LV_SC_ST) {
+                    backsight.assign(fieldText(r.BSN));
+                    if (exportNameUsable(backsight)) {
                         writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
-                        break;
                     }
-                    case LV_SC_SS:
-                    case LV_SC_CP:
-                    case LV_SC_SO:
-                    case LV_SC_F1:
-                    case LV_SC_F2:
-                        writer.observation(r, name);
-                        break;
-                    case LV_SC_RE:
-                    case LV_SC_CC:
-                    case LV_SC_UP:
-                    case LV_SC_MP:
-                    case LV_SC_MC:
-                    case LV_SC_UC:
-                        writer.coordinates(r, name);
-                        break;
-                    default:  // invalid records
-                        break;
-                }
+                } else if (isMeasurement(r.SC) || r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
+                    writer.observation(r, name);
+                } else if (isCoordinateRecord(r.SC)) {
+                    writer.coordinates(r, name);
+                }  // invalid records give nothing
             }
             points.note(r);
             file.flushIfFull();

@@ -6,7 +6,6 @@
 #include "diag_log.h"
 #include "export_file.h"
 #include "job_table.h"
-#include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
 #include "name_check.h"
@@ -196,46 +195,29 @@ extern "C" LINVALE_API void ExportToTDS(const JobSettings* settings, const char*
                angleDigit(settings->angle_unit) + "\r\n";
 
         TdsWriter writer(*settings, out);
-        const Job* records = libraryState().jobs.find(job);
+        const Job& records = exportedJob(job);
         PointHistory points(records);
-        const std::size_t count = records != nullptr ? records->size() : 0;
         std::string name;
         std::string backsight;
-        for (std::size_t i = 0; i < count; ++i) {
-            const SurveyRecord& r = (*records)[i];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
             name.assign(fieldText(r.PtNum));
             if (r.Status != LV_STATUS_INVALID && selected(selection, i) && exportNameUsable(name)) {
                 writer.beginRecord(r.Status == LV_STATUS_DELETED);
-                switch (r.SC) {
-                    case LV_SC_CO:
-                        writer.comment(r);
-                        break;
-                    case LV_SC_F1:
-                    case LV_SC_F2:
-                        writer.face(r, name);
-                        break;
-                    case LV_SC_ST:
-                        backsight.assign(fieldText(r.BSN));
-                        if (exportNameUsable(backsight)) {
-                            writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
-                        }
-                        break;
-                    case LV_SC_SS:
-                    case LV_SC_CP:
-                    case LV_SC_SO:
-                        writer.observation(r, name);
-                        break;
-                    case LV_SC_RE:
-                    case LV_SC_CC:
-                    case LV_SC_UP:
-                    case LV_SC_MP:
-                    case LV_SC_MC:
-                    case LV_SC_UC:
-                        writer.coordinates(r, name);
-                        break;
-                    default:  // invalid records
-                        break;
-                }
+                if (r.SC == LV_SC_CO) {
+                    writer.comment(r);
+                } else if (r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
+                    writer.face(r, name);
+                } else if (r.SC == LV_SC_ST) {
+                    backsight.assign(fieldText(r.BSN));
+                    if (exportNameUsable(backsight)) {
+                        writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
+                    }
+                } else if (isMeasurement(r.SC)) {
+                    writer.observation(r, name);
+                } else if (isCoordinateRecord(r.SC)) {
+                    writer.coordinates(r, name);
+                }  // invalid records give nothing
             }
             points.note(r);
             file.flushIfFull();

@@ -706,6 +706,62 @@ bool switchOption(const Arguments& args, const char* on, const char* off, bool f
     return args.flag(on) ? true : args.flag(off) ? false : fallback;
 }
 
+// What the export options choose, read before any work is done.
+struct ExportChoices {
+    std::optional<frontend::FieldDefinition> fields;  // ascii
+    CoordExportOptions coordinates{};                 // coord-ascii, civilsoft, fbk
+    int delimiter = LV_ASCII_COMMA;                   // coord-ascii
+    DxfExportOptions dxf{};                           // dxf
+};
+
+ExportChoices exportChoices(const Arguments& args, const std::string& formatName,
+                            const std::string& output) {
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    ExportChoices choices;
+    const int precision = profile.getInt("Export Settings", "Precision", 4);
+    const int decimals = decimalsOption(args, formatName == "civilsoft"          ? 4
+                                              : precision >= 1 && precision <= 9 ? precision
+                                                                                 : 4);
+    choices.coordinates = {static_cast<int16_t>(decimals), args.flag("--2d") ? 0 : 1};
+    choices.delimiter = choose<int>("--delimiter", args.value("--delimiter").value_or("comma"),
+                                    {{"comma", LV_ASCII_COMMA}, {"space", LV_ASCII_SPACE}});
+    if (formatName == "ascii") {
+        const std::string text = args.value("--fields")
+                                     .value_or(frontend::FieldDefinition::forMode(
+                                                   frontend::FieldMode::Export, profile, 0)
+                                                   .text());
+        std::string error;
+        choices.fields =
+            frontend::FieldDefinition::parse(text, frontend::FieldMode::Export, decimals, &error);
+        if (!choices.fields) {
+            throw UsageError("bad value '" + text + "' for --fields: " + error);
+        }
+    }
+    if (formatName == "dxf") {
+        DxfExportOptions& dxf = choices.dxf;
+        if (output.size() >= sizeof dxf.fileName) {
+            throw UsageError("the DXF file path is longer than " +
+                             std::to_string(sizeof dxf.fileName - 1) + " characters");
+        }
+        platform::copyField(dxf.fileName, output);
+        dxf.withCodes = switchOption(args, "--codes", "--no-codes",
+                                     profile.getInt("Export Settings", "Code", 1) != 0);
+        dxf.withStakeout = switchOption(args, "--stakeout", "--no-stakeout",
+                                        profile.getInt("Export Settings", "Stakeout", 0) == 1);
+        if (const auto height = args.value("--text-height")) {
+            dxf.textHeight = positiveNumber("--text-height", *height);
+        } else {
+            // An unreadable stored height shows as 1.0000 in the program.
+            const std::string stored = profile.getString("Export Settings", "TextHeight", "1.0000");
+            double value = 0.0;
+            const auto res = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+            dxf.textHeight =
+                res.ec == std::errc() && std::isfinite(value) && value > 0.0 ? value : 1.0;
+        }
+    }
+    return choices;
+}
+
 int exportCommand(const std::vector<std::string>& argv, Context& context) {
     const Arguments args(argv, 1, with({"--format", "-o", "--records"}, kExportValueOptions),
                          kExportFlagOptions);
@@ -724,47 +780,7 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
             }
         }
     }
-    const frontend::Profile profile = frontend::Profile::forProgram();
-    const int storedPrecision = profile.getInt("Export Settings", "Precision", 4);
-    const int asciiDecimals =
-        decimalsOption(args, storedPrecision >= 1 && storedPrecision <= 9 ? storedPrecision : 4);
-    std::optional<frontend::FieldDefinition> fields;
-    if (formatName == "ascii") {
-        const std::string text = args.value("--fields")
-                                     .value_or(frontend::FieldDefinition::forMode(
-                                                   frontend::FieldMode::Export, profile, 0)
-                                                   .text());
-        std::string error;
-        fields = frontend::FieldDefinition::parse(text, frontend::FieldMode::Export, asciiDecimals,
-                                                  &error);
-        if (!fields) {
-            throw UsageError("bad value '" + text + "' for --fields: " + error);
-        }
-    }
-    DxfExportOptions dxf;
-    std::memset(&dxf, 0, sizeof dxf);
-    if (formatName == "dxf") {
-        if (output.size() >= sizeof dxf.fileName) {
-            throw UsageError("the DXF file path is longer than " +
-                             std::to_string(sizeof dxf.fileName - 1) + " characters");
-        }
-        platform::copyField(dxf.fileName, output);
-        dxf.withCodes = switchOption(args, "--codes", "--no-codes",
-                                     profile.getInt("Export Settings", "Code", 1) != 0);
-        dxf.withStakeout = switchOption(args, "--stakeout", "--no-stakeout",
-                                        profile.getInt("Export Settings", "Stakeout", 0) == 1);
-        const std::string height =
-            args.value("--text-height")
-                .value_or(profile.getString("Export Settings", "TextHeight", "1.0000"));
-        try {
-            dxf.textHeight = positiveNumber("--text-height", height);
-        } catch (const UsageError&) {
-            if (args.value("--text-height")) {
-                throw;
-            }
-            dxf.textHeight = 1.0;  // as the program's DXF options show an unreadable height
-        }
-    }
+    const ExportChoices choices = exportChoices(args, formatName, output);
 
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
@@ -783,36 +799,31 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
 
     CliHost host(DuplicatePolicy{}, context.in, context.err, false);
     const InstalledHost installed(host);
-    const CoordExportOptions coordinates = {static_cast<int16_t>(asciiDecimals),
-                                            args.flag("--2d") ? 0 : 1};
+    const char* path = output.c_str();
     int err = 0;
     if (formatName == "raw") {
-        ExportQuarnRaw(output.c_str(), &settings, count, job.id(), selected.data(), &err);
+        ExportQuarnRaw(path, &settings, count, job.id(), selected.data(), &err);
     } else if (formatName == "ascii") {
-        if (frontend::exportAsciiFile(output, job.id(), count, selected.data(), *fields) < 0) {
+        if (frontend::exportAsciiFile(output, job.id(), count, selected.data(), *choices.fields) <
+            0) {
             throw OperationError("Error saving file.", std::nullopt);
         }
     } else if (formatName == "coord-ascii") {
-        const int delimiter =
-            choose<int>("--delimiter", args.value("--delimiter").value_or("comma"),
-                        {{"comma", LV_ASCII_COMMA}, {"space", LV_ASCII_SPACE}});
-        ExportToASCII(&settings, output.c_str(), job.id(), delimiter, &coordinates, selected.data(),
-                      &err);
+        ExportToASCII(&settings, path, job.id(), choices.delimiter, &choices.coordinates,
+                      selected.data(), &err);
     } else if (formatName == "civilsoft") {
-        const CoordExportOptions civilsoft = {static_cast<int16_t>(decimalsOption(args, 4)),
-                                              coordinates.withElevation};
-        ExportToCivilsoft(&settings, output.c_str(), job.id(), &civilsoft, selected.data(), &err);
+        ExportToCivilsoft(&settings, path, job.id(), &choices.coordinates, selected.data(), &err);
     } else if (formatName == "dxf") {
-        ExportToDXF(&dxf, job.id(), selected.data(), &err);
+        ExportToDXF(&choices.dxf, job.id(), selected.data(), &err);
     } else if (formatName == "landsoft") {
-        ExportToLandSoft(&settings, output.c_str(), job.id(), selected.data(), &err);
+        ExportToLandSoft(&settings, path, job.id(), selected.data(), &err);
     } else if (formatName == "tds") {
-        ExportToTDS(&settings, output.c_str(), job.id(), selected.data(), &err);
+        ExportToTDS(&settings, path, job.id(), selected.data(), &err);
     } else if (formatName == "fbk") {
-        ExportToSoftFBK(&settings, output.c_str(), job.id(), &coordinates, selected.data(),
+        ExportToSoftFBK(&settings, path, job.id(), &choices.coordinates, selected.data(),
                         table.data(), static_cast<int>(table.size()), &err);
     } else {  // sdr, trps
-        ExportToSDR2x(&settings, output.c_str(), job.id(), selected.data(), &err);
+        ExportToSDR2x(&settings, path, job.id(), selected.data(), &err);
     }
     if (err == LV_ERR_NOTHING) {
         throw OperationError("no record qualified for the export", err);

@@ -1,5 +1,7 @@
-// The output file of an export: written beside the target and renamed over
-// it only when every write succeeded, with the exports' status codes.
+// What the exports share: the output file, written beside the target and
+// renamed over it only when every write succeeded; the runner that turns an
+// export's body into its status code; the job's records, the selection test
+// and the station-coordinate search of the field books.
 #pragma once
 
 #include <cstddef>

@@ -16,6 +16,9 @@ namespace linvale::test {
 
 namespace records {
 
+// SOURCE_DATE_EPOCH of 5 January 2004, 09:07:30 UTC.
+inline constexpr const char* kJanuary5 = "1073293650";
+
 inline SurveyRecord point(int sc, const char* name, double n, double e, double z,
                           const char* code = "") {
     SurveyRecord r = freshRecord(sc);

@@ -395,9 +395,6 @@ TEST(LandSoft, NameCheckLeavesOutStationsAndShots) {
     EXPECT_EQ(lines[1].substr(0, 34), landSoftLine({{0, "1"}, {10, "2"}, {22, "1"}}).substr(0, 34));
 }
 
-// SOURCE_DATE_EPOCH of 5 January 2004, 09:07:30 UTC.
-constexpr const char* kJanuary5 = "1073293650";
-
 std::string padded(std::string text, std::size_t width) {
     text.resize(std::max(width, text.size()), ' ');
     return text;

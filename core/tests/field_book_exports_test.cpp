@@ -16,9 +16,6 @@ using test::JobKeeper;
 using test::TempDir;
 using namespace test::records;
 
-// SOURCE_DATE_EPOCH of 5 January 2004, 09:07:30 UTC.
-constexpr const char* kJanuary5 = "1073293650";
-
 std::vector<std::string> exportTds(const JobKeeper& job, const JobSettings& settings,
                                    const TempDir& dir, const int* selection = nullptr) {
     const auto path = dir / "job.rw5";

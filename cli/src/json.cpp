@@ -2,16 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
+
+#include "linvale/platform/text.h"
 
 namespace linvale::cli {
 
 namespace {
-
-template <std::size_t N>
-std::string_view field(const char (&text)[N]) {
-    return std::string_view(text, ::strnlen(text, N));
-}
 
 class ObjectWriter {
   public:
@@ -82,9 +78,9 @@ std::string recordJson(const SurveyRecord& r) {
     {
         ObjectWriter o(out);
         o.integer("SC", r.SC);
-        o.text("PtNum", field(r.PtNum));
-        o.text("PtNumId", field(r.PtNumId));
-        o.text("OrigPtNum", field(r.OrigPtNum));
+        o.text("PtNum", platform::fieldText(r.PtNum));
+        o.text("PtNumId", platform::fieldText(r.PtNumId));
+        o.text("OrigPtNum", platform::fieldText(r.OrigPtNum));
         o.number("HA", r.HA);
         o.number("VA", r.VA);
         o.number("SD", r.SD);
@@ -93,14 +89,14 @@ std::string recordJson(const SurveyRecord& r) {
         o.number("Elev", r.Elev);
         o.number("HI", r.HI);
         o.number("HT", r.HT);
-        o.text("BSN", field(r.BSN));
-        o.text("BSNID", field(r.BSNID));
+        o.text("BSN", platform::fieldText(r.BSN));
+        o.text("BSNID", platform::fieldText(r.BSNID));
         o.number("Razim", r.Razim);
         o.number("TrueAz", r.TrueAz);
-        o.text("Code", field(r.Code));
-        o.text("Notes", field(r.Notes));
+        o.text("Code", platform::fieldText(r.Code));
+        o.text("Notes", platform::fieldText(r.Notes));
         o.integer("Status", r.Status);
-        o.text("Time", field(r.Time));
+        o.text("Time", platform::fieldText(r.Time));
     }
     return out;
 }
@@ -109,13 +105,13 @@ std::string tableEntryJson(const CoordTbl& e) {
     std::string out;
     {
         ObjectWriter o(out);
-        o.text("name", field(e.name));
-        o.text("id", field(e.id));
+        o.text("name", platform::fieldText(e.name));
+        o.text("id", platform::fieldText(e.id));
         o.number("N", e.N);
         o.number("E", e.E);
         o.number("Z", e.Z);
         o.integer("type", e.type);
-        o.text("code", field(e.code));
+        o.text("code", platform::fieldText(e.code));
     }
     return out;
 }

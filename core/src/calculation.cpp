@@ -42,11 +42,6 @@ bool holdsValue(double value) {
     return std::memcmp(&value, &none, sizeof value) != 0;
 }
 
-template <std::size_t N>
-std::string_view textOf(const char (&field)[N]) {
-    return std::string_view(field, ::strnlen(field, N));
-}
-
 std::string typeCode(int sc) {
     if (sc == LV_SC_INVALID) {
         return "IN";
@@ -114,13 +109,13 @@ class Calculation {
 CoordTbl entryOf(const SurveyRecord& r, double north, double east, double elevation) {
     CoordTbl entry;
     std::memset(&entry, 0, sizeof entry);
-    platform::copyField(entry.name, textOf(r.PtNum));
-    platform::copyField(entry.id, textOf(r.PtNumId));
+    platform::copyField(entry.name, platform::fieldText(r.PtNum));
+    platform::copyField(entry.id, platform::fieldText(r.PtNumId));
     entry.N = north;
     entry.E = east;
     entry.Z = elevation;
     entry.type = r.SC;
-    platform::copyField(entry.code, textOf(r.Code));
+    platform::copyField(entry.code, platform::fieldText(r.Code));
     return entry;
 }
 
@@ -186,7 +181,7 @@ const CoordTbl* Calculation::find(std::string_view name) const {
 void Calculation::stationSetup(std::size_t i) {
     SurveyRecord& r = m_job[i];
     m_station.valid = false;
-    const CoordTbl* occupied = find(textOf(r.PtNum));
+    const CoordTbl* occupied = find(platform::fieldText(r.PtNum));
     if (occupied == nullptr) {
         log(LogAction::Failed, "", "Invalid station setup - Occupied point name not found.");
         return;
@@ -197,7 +192,7 @@ void Calculation::stationSetup(std::size_t i) {
     s.elevation = occupied->Z;
     s.instrumentHeight = r.HI;
     const char unit = m_settings.angle_unit;
-    if (const CoordTbl* backsight = find(textOf(r.BSN)); backsight != nullptr) {
+    if (const CoordTbl* backsight = find(platform::fieldText(r.BSN)); backsight != nullptr) {
         const double dn = backsight->N - s.north;
         const double de = backsight->E - s.east;
         double a = (dn == 0.0 && de == 0.0) ? 0.0 : std::atan2(de, dn);
@@ -293,7 +288,7 @@ std::size_t Calculation::remoteBenchmark(std::size_t i) {
         if (m_job[j].SC != LV_SC_ST) {
             continue;
         }
-        const std::size_t at = m_table.find(textOf(m_job[j].PtNum));
+        const std::size_t at = m_table.find(platform::fieldText(m_job[j].PtNum));
         if (at == CoordTable::npos || m_table[at].Z == value) {
             return i;
         }
@@ -304,7 +299,7 @@ std::size_t Calculation::remoteBenchmark(std::size_t i) {
 }
 
 void Calculation::addEntry(const CoordTbl& entry, std::size_t record) {
-    const std::size_t at = m_table.find(textOf(entry.name));
+    const std::size_t at = m_table.find(platform::fieldText(entry.name));
     if (at == CoordTable::npos) {
         m_table.push_back(entry);
         m_owner.push_back(record);
@@ -346,7 +341,7 @@ void Calculation::duplicate(const CoordTbl& entry, std::size_t oldIndex, std::si
             return;
         }
     }
-    const std::string name(textOf(entry.name));
+    const std::string name(platform::fieldText(entry.name));
     CoordTbl& old = m_table[oldIndex];
     switch (state.duplicates.choice) {
         case kReplace:
@@ -408,7 +403,7 @@ bool Calculation::askDuplicate(const CoordTbl& entry, const CoordTbl& old) {
         ui::DuplicatePointDialog::Row r;
         r.label = label;
         r.typeCode = typeCode(e.type);
-        r.name = std::string(textOf(e.name));
+        r.name = std::string(platform::fieldText(e.name));
         const double first = enz ? e.E : e.N;
         const double second = enz ? e.N : e.E;
         r.values = {platform::fixed(first, 4, 11), platform::fixed(second, 4, 11),
@@ -464,7 +459,7 @@ void Calculation::log(LogAction action, std::string_view name, std::string_view 
 }  // namespace
 
 std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record) {
-    const std::string_view notes = textOf(record.Notes);
+    const std::string_view notes = platform::fieldText(record.Notes);
     if (record.SC != LV_SC_CO || notes.substr(0, kRemoteBenchmark.size()) != kRemoteBenchmark) {
         return std::nullopt;
     }
@@ -511,7 +506,7 @@ void CoordTable::rehash(std::size_t slots) {
         if (index == 0) {
             continue;
         }
-        std::size_t slot = hashOf(textOf(m_entries[index - 1].name)) & mask;
+        std::size_t slot = hashOf(platform::fieldText(m_entries[index - 1].name)) & mask;
         while (fresh[slot] != 0) {
             slot = (slot + 1) & mask;
         }
@@ -550,7 +545,7 @@ void CoordTable::push_back(const CoordTbl& entry) {
     if ((m_size + 1) * 2 > m_slots.size()) {
         rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
     }
-    const std::string_view name = textOf(entry.name);
+    const std::string_view name = platform::fieldText(entry.name);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hashOf(name) & mask;
     for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {

@@ -17,30 +17,15 @@ namespace linvale {
 
 namespace {
 
+using platform::fieldText;
 using platform::fixed;
 
 // A record the ASCII, Civilsoft and DXF exports write: an active point
 // with coordinates; stakeout points only when asked for.
 bool exportedPoint(const SurveyRecord& r, bool withStakeout) {
-    switch (r.SC) {
-        case LV_SC_SS:
-        case LV_SC_CP:
-        case LV_SC_RE:
-        case LV_SC_CC:
-        case LV_SC_UP:
-        case LV_SC_MP:
-        case LV_SC_MC:
-        case LV_SC_UC:
-            break;
-        case LV_SC_SO:
-            if (!withStakeout) {
-                return false;
-            }
-            break;
-        default:
-            return false;
-    }
-    return r.Status == LV_STATUS_ACTIVE && hasCoordinates(r);
+    const bool type =
+        (isMeasurement(r.SC) && (r.SC != LV_SC_SO || withStakeout)) || isCoordinateRecord(r.SC);
+    return type && r.Status == LV_STATUS_ACTIVE && hasCoordinates(r);
 }
 
 // The point name an export writes, or false when the check refuses it.

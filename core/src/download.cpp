@@ -19,11 +19,6 @@ constexpr int kReadTimeoutMs = 2000;
 constexpr int kWriteTimeoutMs = 10000;
 constexpr char kEndOfFile[] = "\x1a";
 
-template <std::size_t N>
-std::string textOf(const char (&field)[N]) {
-    return std::string(field, ::strnlen(field, N));
-}
-
 // The alternative markers, up to the first empty piece.
 std::vector<std::string> splitMarkers(const std::string& text) {
     std::vector<std::string> markers;
@@ -144,15 +139,17 @@ std::string Window::statusText() const {
 int Download(Window* window, const PortSettings& portSettings, int fileType, JobSettings& settings,
              DownloadParams& params, LvWindow* messageOwner) {
     diagLog("Download: dist_unit=%c (%s %d)\n", settings.dist_unit, "comm", __LINE__);
-    const std::string endMarker = textOf(params.endMarker);
-    const std::vector<std::string> altMarkers = splitMarkers(textOf(params.altEndMarkers));
-    std::string terminator = textOf(params.lineTerminator);
+    const std::string endMarker(platform::fieldText(params.endMarker));
+    const std::vector<std::string> altMarkers =
+        splitMarkers(std::string(platform::fieldText(params.altEndMarkers)));
+    std::string terminator(platform::fieldText(params.lineTerminator));
     if (terminator.empty()) {
         terminator = "\r\n";
     }
     params.recordCount = 0;
 
-    std::FILE* capture = std::fopen(textOf(params.captureFile).c_str(), "wb");
+    std::FILE* capture =
+        std::fopen(std::string(platform::fieldText(params.captureFile)).c_str(), "wb");
     if (capture == nullptr) {
         return LV_DL_CAPTURE_FAILED;
     }
@@ -269,7 +266,8 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
             CreateJob(params.job, &err);
             err = 0;
             StoreRawData(nullptr, 0, fileType, &err, &settings, params.job,
-                         textOf(params.jobFile).c_str(), &stored, messageOwner);
+                         std::string(platform::fieldText(params.jobFile)).c_str(), &stored,
+                         messageOwner);
         } else {
             StoreRawData(nullptr, -1, fileType, &err, &settings, params.job, nullptr, &stored,
                          nullptr);

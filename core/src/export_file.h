@@ -12,6 +12,7 @@
 #include "job_table.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
+#include "linvale/platform/text.h"
 
 namespace linvale {
 
@@ -42,16 +43,6 @@ class ExportFile {
     std::string m_text;
 };
 
-// The zero-terminated text of a fixed record field.
-template <std::size_t N>
-std::string_view fieldText(const char (&field)[N]) {
-    std::size_t n = 0;
-    while (n < N && field[n] != '\0') {
-        ++n;
-    }
-    return std::string_view(field, n);
-}
-
 // Runs the body of an export, which returns its status code, and stores the
 // code through `status` (which may be null). Running out of memory fails
 // like a write.
@@ -78,14 +69,14 @@ class PointHistory {
     explicit PointHistory(const Job& records) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (records[i].SC == LV_SC_ST) {
-                m_latest.emplace(fieldText(records[i].PtNum), nullptr);
+                m_latest.emplace(platform::fieldText(records[i].PtNum), nullptr);
             }
         }
     }
     void note(const SurveyRecord& r) {
         if (r.Status == LV_STATUS_ACTIVE &&
             ((r.SC >= LV_SC_SS && r.SC <= LV_SC_MP) || r.SC == LV_SC_MC || r.SC == LV_SC_UC)) {
-            if (const auto it = m_latest.find(fieldText(r.PtNum)); it != m_latest.end()) {
+            if (const auto it = m_latest.find(platform::fieldText(r.PtNum)); it != m_latest.end()) {
                 it->second = &r;
             }
         }

@@ -20,6 +20,7 @@ namespace linvale {
 
 namespace {
 
+using platform::fieldText;
 using platform::fixed;
 
 // The figure commands. BEG, CONT, CLOSE, START and END form the figure

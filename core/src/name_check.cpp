@@ -8,6 +8,7 @@
 #include "job_table.h"
 #include "library_state.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/text.h"
 
 namespace linvale {
 
@@ -76,9 +77,8 @@ LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int max
     }
     std::vector<std::uint32_t> words;
     try {
-        auto check = [&](std::size_t i, const char* name, std::size_t size, std::uint32_t flag) {
-            const std::uint32_t bits = checkPointName(std::string_view(name, ::strnlen(name, size)),
-                                                      numericOnly != 0, maxLength);
+        auto check = [&](std::size_t i, std::string_view name, std::uint32_t flag) {
+            const std::uint32_t bits = checkPointName(name, numericOnly != 0, maxLength);
             if (bits != 0) {
                 words.push_back((static_cast<std::uint32_t>(i) & kNameIndexMask) | bits | flag);
             }
@@ -92,10 +92,10 @@ LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int max
                 continue;
             }
             if ((isMeasurement(r.SC) && hasCoordinates(r)) || isCoordinateRecord(r.SC)) {
-                check(i, r.PtNum, sizeof r.PtNum, 0);
+                check(i, platform::fieldText(r.PtNum), 0);
             } else if (r.SC == LV_SC_ST) {
-                check(i, r.PtNum, sizeof r.PtNum, 0);
-                check(i, r.BSN, sizeof r.BSN, kNameBacksight);
+                check(i, platform::fieldText(r.PtNum), 0);
+                check(i, platform::fieldText(r.BSN), kNameBacksight);
             }
         }
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,6 @@
 #include "raw_writer.h"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include "diag_log.h"
@@ -30,16 +29,13 @@ void appendNumber(std::string& out, double value, int decimals) {
     out += ',';
 }
 
-void appendText(std::string& out, const char* field, std::size_t size) {
-    out.append(field, ::strnlen(field, size));
-}
 template <std::size_t N>
 void appendText(std::string& out, const char (&field)[N]) {
-    appendText(out, field, N);
+    out += platform::fieldText(field);
 }
 template <std::size_t N>
 void appendTextComma(std::string& out, const char (&field)[N]) {
-    appendText(out, field, N);
+    appendText(out, field);
     out += ',';
 }
 
@@ -221,7 +217,7 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
                 continue;
             }
             const SurveyRecord& record = (*records)[static_cast<std::size_t>(i)];
-            if (record.SC == LV_SC_CO && fieldText(record.Notes) == LV_RAW_TITLE) {
+            if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
                 continue;  // the header comment of the file the job was read from
             }
             raw::appendRecordLine(file.text(), record, *settings);

@@ -18,6 +18,7 @@ namespace linvale {
 
 namespace {
 
+using platform::fieldText;
 using platform::fixed;
 
 // A point name in 4 characters: its last four, or filled with "0" on the left.

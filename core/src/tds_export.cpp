@@ -14,6 +14,7 @@ namespace linvale {
 
 namespace {
 
+using platform::fieldText;
 using platform::fixed;
 
 char unitDigit(char distanceUnit) {

@@ -26,18 +26,13 @@ bool eligible(const SurveyRecord& r, std::string& name) {
         !hasCoordinates(r)) {
         return false;
     }
-    name.assign(r.PtNum, ::strnlen(r.PtNum, sizeof r.PtNum));
+    name.assign(platform::fieldText(r.PtNum));
     return exportNameUsable(name);
 }
 
-template <std::size_t N>
-std::string textOf(const char (&field)[N]) {
-    return std::string(field, ::strnlen(field, N));
-}
-
-std::string withCode(std::string line, const char* code, std::size_t size) {
+std::string withCode(std::string line, std::string_view code) {
     line += ',';
-    line.append(code, ::strnlen(code, size));
+    line += code;
     return line;
 }
 
@@ -121,7 +116,7 @@ int rc1Line(const SurveyRecord& r, std::string& line) {
     using platform::fixed;
     line = name + "," + fixed(r.Northing, 4) + "," + fixed(r.Easting, 4) + "," + fixed(r.Elev, 4) +
            ",";
-    const std::string code = textOf(r.Code);
+    const std::string code(platform::fieldText(r.Code));
     line += code.empty() ? " " : code;
     return 0;
 }
@@ -144,7 +139,7 @@ int totalStationLine(const SurveyRecord& r, int coordOrder, int numberFormat, st
             line += "," + keepRightChars(fixed(v, 4), 12);
         }
     }
-    line = withCode(line, r.Code, sizeof r.Code);
+    line = withCode(line, platform::fieldText(r.Code));
     return 0;
 }
 
@@ -154,7 +149,7 @@ int plainLine(const CoordTbl& entry, const std::string& layout, std::string& lin
         entry.type == 11 || layout.empty()) {
         return LV_UP_NO_LINE;
     }
-    std::string name = textOf(entry.name);
+    std::string name(platform::fieldText(entry.name));
     if (!exportNameUsable(name)) {
         return LV_UP_NO_LINE;
     }
@@ -177,13 +172,13 @@ int plainLine(const CoordTbl& entry, const std::string& layout, std::string& lin
         } else if (field == "PtNameID") {
             const int t = entry.type;
             if (t == LV_SC_CP || t == LV_SC_RE || t == LV_SC_MC || t == LV_SC_UC) {
-                line += textOf(entry.id);
+                line += platform::fieldText(entry.id);
             }
         } else if (field == "N" || field == "E" || field == "Z") {
             const double v = field == "N" ? entry.N : field == "E" ? entry.E : entry.Z;
             line += keepRightChars(platform::fixed(v, 4), 12);
         } else if (field == "Code") {
-            line += textOf(entry.code);
+            line += platform::fieldText(entry.code);
         }
     }
     return 0;

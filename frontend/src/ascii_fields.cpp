@@ -145,11 +145,6 @@ double coordinateOf(std::string_view token) {
     return value;
 }
 
-template <std::size_t N>
-std::string_view textOf(const char (&field)[N]) {
-    return std::string_view(field, ::strnlen(field, N));
-}
-
 // The line buffer of getline(), which grows it to the longest line.
 struct LineBuffer {
     LineBuffer() = default;
@@ -299,10 +294,10 @@ std::string FieldDefinition::writeRecord(const SurveyRecord& record) const {
             case AsciiField::Blank:
                 break;
             case AsciiField::PtName:
-                out += textOf(record.PtNum);
+                out += platform::fieldText(record.PtNum);
                 break;
             case AsciiField::PtNameID:
-                out += textOf(record.PtNumId);
+                out += platform::fieldText(record.PtNumId);
                 break;
             case AsciiField::N:
                 out += platform::fixed(record.Northing, m_decimals);
@@ -314,7 +309,7 @@ std::string FieldDefinition::writeRecord(const SurveyRecord& record) const {
                 out += platform::fixed(record.Elev, m_decimals);
                 break;
             case AsciiField::Code:
-                out += textOf(record.Code);
+                out += platform::fieldText(record.Code);
                 break;
         }
         const bool last = i + 1 == m_fields.size();

@@ -20,6 +20,17 @@ void copyField(char (&field)[N], std::string_view text) {
     copyField(field, N, text);
 }
 
+// The text of a fixed text field: up to its first zero byte, or the whole
+// field when it holds none.
+template <std::size_t N>
+std::string_view fieldText(const char (&field)[N]) {
+    std::size_t n = 0;
+    while (n < N && field[n] != '\0') {
+        ++n;
+    }
+    return std::string_view(field, n);
+}
+
 // A number with `decimals` decimals, as "%.*f" prints it in the C locale,
 // right-aligned in `width` characters. Never depends on the locale.
 std::string fixed(double value, int decimals, int width = 0);

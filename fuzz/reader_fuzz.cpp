@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "job_table.h"
 #include "library_state.h"
-#include "line_reader.h"
 #include "loader.h"
 #include "raw_reader.h"
 #include "raw_settings.h"
@@ -22,40 +22,15 @@
 #error "LINVALE_FUZZ_FILE_TYPE names the file type whose reader is fuzzed"
 #endif
 
-namespace {
-
-JobSettings metreDegrees() {
-    JobSettings s{};
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace linvale;
     constexpr int kFileType = LINVALE_FUZZ_FILE_TYPE;
-    if (size == 0) {
+    std::vector<LineSlot> lines = fuzz::lineSlots(data, size);
+    if (lines.empty()) {
         return 0;
     }
-    std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (file == nullptr) {
-        return 0;
-    }
-    LineReader reader(file, 4096);
-    std::vector<LineSlot> lines;
-    LineSlot slot;
-    bool ended = false;
-    while (reader.next(slot, ended)) {
-        lines.push_back(slot);
-    }
-    std::fclose(file);
 
-    JobSettings job = metreDegrees();
+    JobSettings job = fuzz::metreDegrees();
     JobSettings fileSettings = job;
     if (isRawTextType(kFileType)) {
         const int n = lines.size() < 20 ? static_cast<int>(lines.size()) : 20;

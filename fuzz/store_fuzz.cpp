@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "job_table.h"
 #include "library_state.h"
-#include "line_reader.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
 #include "loader.h"
@@ -34,16 +34,6 @@ class SilentHost : public linvale::ui::Host {
         return {false, d.preselected, ""};
     }
 };
-
-JobSettings metreDegrees() {
-    JobSettings s{};
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
 
 std::string lineOf(const SurveyRecord& r, const JobSettings& settings) {
     std::string text = std::to_string(r.SC) + ' ' + std::to_string(r.Status) + ' ';
@@ -77,23 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += 5;
     size -= 5;
 
-    std::vector<LineSlot> lines;
-    if (size > 0) {
-        std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-        if (file == nullptr) {
-            return 0;
-        }
-        LineReader reader(file, 4096);
-        LineSlot slot;
-        bool ended = false;
-        while (reader.next(slot, ended)) {
-            lines.push_back(slot);
-        }
-        std::fclose(file);
-    }
+    const std::vector<LineSlot> lines = fuzz::lineSlots(data, size);
 
     // The lines in chunks of 1 to 8.
-    const JobSettings start = metreDegrees();
+    const JobSettings start = fuzz::metreDegrees();
     JobSettings settings = start;
     int err = 0;
     DeleteTheJob(0, &err);

@@ -1,0 +1,44 @@
+// What the fuzz targets of the core share: the job settings they read with
+// and the cutting of an input into line slots, as a file is read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "library_state.h"
+#include "line_reader.h"
+
+namespace fuzz {
+
+inline JobSettings metreDegrees() {
+    JobSettings s{};
+    s.dist_unit = 'M';
+    s.angle_unit = 'D';
+    s.scale_factor = 1.0;
+    s.cr_adjust = 1;
+    s.cr_coefficient = 0.132;
+    return s;
+}
+
+// The input's lines, in line slots; none for an empty input.
+inline std::vector<linvale::LineSlot> lineSlots(const std::uint8_t* data, std::size_t size) {
+    std::vector<linvale::LineSlot> lines;
+    if (size == 0) {
+        return lines;
+    }
+    std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (file == nullptr) {
+        return lines;
+    }
+    linvale::LineReader reader(file, 4096);
+    linvale::LineSlot slot;
+    bool ended = false;
+    while (reader.next(slot, ended)) {
+        lines.push_back(slot);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+}  // namespace fuzz

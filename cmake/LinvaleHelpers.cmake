@@ -36,6 +36,7 @@ function(linvale_add_test)
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
   linvale_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} GTest::gtest)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_support)
   target_compile_definitions(${T_NAME} PRIVATE
     LINVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LINVALE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

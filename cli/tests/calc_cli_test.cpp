@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::cli {
 namespace {
@@ -38,13 +38,7 @@ struct Result {
 
 class CalcCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "linvale-calc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        std::ofstream(m_dir / "job.lvj", std::ios::binary) << kJob;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { std::ofstream(m_dir / "job.lvj", std::ios::binary) << kJob; }
 
     std::string path(const char* name) const { return (m_dir / name).string(); }
 
@@ -74,7 +68,7 @@ class CalcCli : public ::testing::Test {
         return text.str();
     }
 
-    fs::path m_dir;
+    test::TempDir m_dir;
 };
 
 TEST_F(CalcCli, TableAndDumpAfterTheCalculation) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::cli::test {
 
@@ -137,31 +137,6 @@ std::string describe(const std::vector<std::string>& args) {
 // Every test runs in its own folder with its own settings hives.
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "linvale-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        for (auto& [name, saved] : m_savedEnv) {
-            if (const char* v = std::getenv(name)) {
-                saved = v;
-            }
-        }
-        ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "machine.reg").c_str(), 1);
-        ::setenv("LINVALE_USER_HIVE", (m_dir / "user.reg").c_str(), 1);
-    }
-
-    void TearDown() override {
-        for (const auto& [name, saved] : m_savedEnv) {
-            if (saved) {
-                ::setenv(name, saved->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
     std::string path(std::string_view name) const { return (m_dir / name).string(); }
 
     // Stored program settings: lines such as "\"Distance\"=\"M\"".
@@ -228,9 +203,9 @@ class CliTest : public ::testing::Test {
     }
 
   private:
-    fs::path m_dir;
-    std::pair<const char*, std::optional<std::string>> m_savedEnv[2] = {
-        {"LINVALE_MACHINE_HIVE", std::nullopt}, {"LINVALE_USER_HIVE", std::nullopt}};
+    linvale::test::TempDir m_dir;
+    linvale::test::ScopedEnv m_hives{{"LINVALE_MACHINE_HIVE", (m_dir / "machine.reg").c_str()},
+                                     {"LINVALE_USER_HIVE", (m_dir / "user.reg").c_str()}};
 };
 
 TEST_F(CliTest, ImportWritesTheJobFileAndDumpPrintsItsRecords) {
@@ -723,12 +698,12 @@ TEST_F(CliTest, ExportReportsTheNamesItsFormatCannotTake) {
     importOk(writeRaw("in.raw", "Metres",
                       {"MP,A7,,1.0000,2.0000,3.0000,", "MP,123456,,1.0000,2.0000,3.0000,"}),
              job);
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    ::setenv("HOME", path("").c_str(), 1);
     const std::string out = path("out.sdr");
-    const Result r = cli({"export", job, "--format", "sdr", "-o", out});
-    ::setenv("HOME", savedHome.c_str(), 1);
+    Result r;
+    {
+        const linvale::test::ScopedEnv home({{"HOME", path("").c_str()}});
+        r = cli({"export", job, "--format", "sdr", "-o", out});
+    }
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_NE(r.err.find("2 point name(s) the SDR2x Format cannot take"), std::string::npos)
         << r.err;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::cli {
 namespace {
@@ -93,12 +94,6 @@ class Instrument {
 
 class DownloadCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "linvale-dl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string path(const char* name) const { return (m_dir / name).string(); }
     static int cli(const std::vector<std::string>& args, std::string& out, std::string& err) {
         std::istringstream in;
@@ -109,7 +104,7 @@ class DownloadCli : public ::testing::Test {
         err = e.str();
         return status;
     }
-    fs::path m_dir;
+    test::TempDir m_dir;
 };
 
 TEST_F(DownloadCli, Rc1DownloadIntoAJob) {
@@ -137,16 +132,17 @@ TEST_F(DownloadCli, UploadToTheRc1) {
            "MP,1001,,100.0000,200.0000,10.0000,\r\nMP,A7,,1.0000,2.0000,3.0000,X\r\n";
     Instrument instrument;
     instrument.recorder();
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    ::setenv("HOME", m_dir.c_str(), 1);  // the program's folder for compchk.txt
     std::string out;
     std::string err;
-    const int status = cli({"upload", path("job.lvj"), "--port", instrument.path(), "--instrument",
-                            "RC-1", "--log", path("reproc.txt")},
-                           out, err);
+    int status = 0;
+    {
+        // The program's folder for compchk.txt.
+        const test::ScopedEnv home({{"HOME", m_dir.path().c_str()}});
+        status = cli({"upload", path("job.lvj"), "--port", instrument.path(), "--instrument",
+                      "RC-1", "--log", path("reproc.txt")},
+                     out, err);
+    }
     instrument.join();
-    ::setenv("HOME", savedHome.c_str(), 1);
     ASSERT_EQ(status, 0) << err;
     EXPECT_TRUE(fs::exists(m_dir / "linvale" / "compchk.txt"));
     EXPECT_EQ(instrument.received, "1001,100.0000,200.0000,10.0000, \r\nEOF\r\n")

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include "linvale/platform/paths.h"
@@ -14,31 +12,11 @@ namespace {
 // The log goes to the state folder of a test's own, at a fixed time.
 class DiagnosticLog : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_STATE_HOME", "SOURCE_DATE_EPOCH", "TZ"}) {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name,
-                                 old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        }
-        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
-        ::setenv("SOURCE_DATE_EPOCH", "86400", 1);
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        LinvaleDll_EnableLog(0);
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        ::tzset();
-    }
+    void TearDown() override { LinvaleDll_EnableLog(0); }
 
     test::TempDir m_dir;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    test::ScopedEnv m_env{
+        {"XDG_STATE_HOME", m_dir.path().c_str()}, {"SOURCE_DATE_EPOCH", "86400"}, {"TZ", "UTC"}};
 };
 
 TEST_F(DiagnosticLog, WritesOnlyWhenSwitchedOn) {

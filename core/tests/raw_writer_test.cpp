@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -195,15 +193,10 @@ TEST(ExportQuarnRaw, FailedWriteKeepsTheOldFile) {
     std::vector<int> selection(2000, 1);
     const JobSettings settings = metreDegrees();
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ExportQuarnRaw(path.c_str(), &settings, 2000, job.slot(), selection.data(), &err);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        const test::FileSizeLimit limit(16 * 1024);
+        ExportQuarnRaw(path.c_str(), &settings, 2000, job.slot(), selection.data(), &err);
+    }
 
     EXPECT_EQ(err, -3);
     EXPECT_EQ(test::readFile(path), old);

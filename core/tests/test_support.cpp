@@ -1,10 +1,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include <cstring>
@@ -35,19 +33,6 @@ SurveyRecord JobKeeper::at(int index) const {
     std::memset(&record, 0x5A, sizeof record);
     GetDataFromCont(m_slot, index, &record);
     return record;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "linvale-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot create a temporary folder";
-    }
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
 }
 
 JobSettings metreDegrees() {
@@ -95,46 +80,6 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
         lines.push_back(line);
     }
     return lines;
-}
-
-ScopedEnv::ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-        const char* old = std::getenv(name);
-        m_saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ::tzset();
-}
-
-ScopedEnv::~ScopedEnv() {
-    for (const auto& [name, value] : m_saved) {
-        if (value) {
-            ::setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
-    }
-    ::tzset();
-}
-
-FileSizeLimit::FileSizeLimit(unsigned long bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
-    rlimit limit{};
-    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    m_saved = limit.rlim_cur;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = m_saved;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, m_handler);
 }
 
 }  // namespace linvale::test

@@ -14,6 +14,7 @@
 #include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::test {
 
@@ -30,46 +31,6 @@ class JobKeeper {
 
   private:
     int m_slot;
-};
-
-// A temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-// Environment variables set for a test and restored after it.
-class ScopedEnv {
-  public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
-// Files of this process may not grow beyond `bytes` while it lives: writes
-// beyond fail as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(unsigned long bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    unsigned long m_saved;
-    void (*m_handler)(int);
 };
 
 // The library's host while it lives: keeps the message texts, answers with

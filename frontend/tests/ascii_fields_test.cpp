@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
 namespace {
@@ -41,27 +39,7 @@ FieldDefinition definition(std::string_view text, FieldMode mode = FieldMode::Im
     return *parsed;
 }
 
-// A folder of the test's own, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::path(::testing::TempDir()) / "ascii-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-    fs::path operator/(std::string_view name) const { return m_path / name; }
-
-  private:
-    fs::path m_path;
-};
+using test::TempDir;
 
 // An empty job slot for the test, emptied again whatever happens.
 class JobSlot {
@@ -293,23 +271,9 @@ TEST(FieldDefinitionWrite, WrittenLineReadsBack) {
 // Both settings hives in a folder of the test's own.
 class StoredDefinitions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_dir.path().empty());
-        for (const char* name : {"LINVALE_MACHINE_HIVE", "LINVALE_USER_HIVE"}) {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name, old != nullptr ? old : "");
-        }
-        ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "machine.reg").c_str(), 1);
-        ::setenv("LINVALE_USER_HIVE", (m_dir / "user.reg").c_str(), 1);
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
-
     TempDir m_dir;
-    std::vector<std::pair<std::string, std::string>> m_saved;
+    test::ScopedEnv m_hives{{"LINVALE_MACHINE_HIVE", (m_dir / "machine.reg").c_str()},
+                            {"LINVALE_USER_HIVE", (m_dir / "user.reg").c_str()}};
 };
 
 TEST_F(StoredDefinitions, DefaultsOfAnEmptyStore) {
@@ -542,15 +506,11 @@ TEST(AsciiExport, FailuresLeaveTheOldFile) {
     const std::string old = "the only copy\r\n";
     writeFile(dir / "out.txt", old);
     // A disk that fills up during the export.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = exportAsciiFile(dir / "out.txt", job.slot(), 4000, nullptr, d);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    int result = 0;
+    {
+        const test::FileSizeLimit limit(16 * 1024);
+        result = exportAsciiFile(dir / "out.txt", job.slot(), 4000, nullptr, d);
+    }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(readFile(dir / "out.txt"), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)

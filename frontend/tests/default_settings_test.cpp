@@ -2,12 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "linvale/frontend/profile.h"
+#include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
 namespace {
@@ -19,28 +19,12 @@ using platform::SettingsStore;
 // Both hives in a folder of the test's own.
 class ProgramSettings : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "linvale-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        fs::create_directories(m_dir / "etc");
-        for (const char* name : {"LINVALE_MACHINE_HIVE", "LINVALE_USER_HIVE"}) {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name, old != nullptr ? old : "");
-        }
-        ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "etc" / "machine.reg").c_str(), 1);
-        ::setenv("LINVALE_USER_HIVE", (m_dir / "user.reg").c_str(), 1);
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        fs::remove_all(m_dir);
-    }
+    void SetUp() override { fs::create_directories(m_dir / "etc"); }
     static std::string settingsKey() { return std::string(kSettingsRoot) + "Settings"; }
 
-    fs::path m_dir;
-    std::vector<std::pair<std::string, std::string>> m_saved;
+    test::TempDir m_dir;
+    test::ScopedEnv m_hives{{"LINVALE_MACHINE_HIVE", (m_dir / "etc" / "machine.reg").c_str()},
+                            {"LINVALE_USER_HIVE", (m_dir / "user.reg").c_str()}};
 };
 
 TEST_F(ProgramSettings, DefaultsOfAnEmptyStore) {
@@ -86,7 +70,8 @@ TEST_F(ProgramSettings, StoredValuesAndTheirRules) {
 TEST_F(ProgramSettings, UserHiveWhenTheMachineHiveCannotBeWritten) {
     // A machine hive below a plain file can be written by no one.
     std::ofstream(m_dir / "blocker") << "not a folder";
-    ::setenv("LINVALE_MACHINE_HIVE", (m_dir / "blocker" / "machine.reg").c_str(), 1);
+    const test::ScopedEnv blocked(
+        {{"LINVALE_MACHINE_HIVE", (m_dir / "blocker" / "machine.reg").c_str()}});
     EXPECT_EQ(Profile::forProgram().hive(), Hive::User);
 }
 

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "linvale/test/scratch.h"
 
 namespace linvale::platform {
 namespace {
@@ -95,27 +95,7 @@ TEST_F(AtomicFileTest, OpenInMissingFolderCannotCreate) {
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
 }
 
-// Restores the process's file size limit and SIGXFSZ handling.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-  private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 // A file larger than the size limit fails either while writing (more than
 // the buffer holds) or when commit() flushes the buffer.

@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "linvale/test/scratch.h"
 
 namespace linvale::platform {
 namespace {
@@ -60,34 +59,6 @@ class SettingsStoreTest : public testing::Test {
 
     fs::path m_dir;
     fs::path m_hive;
-};
-
-// Sets or clears environment variables and puts the old values back.
-class EnvironmentGuard {
-  public:
-    ~EnvironmentGuard() {
-        for (const auto& [name, old] : m_saved) {
-            if (old) {
-                ::setenv(name.c_str(), old->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-    void set(const std::string& name, const char* value) {
-        if (m_saved.find(name) == m_saved.end()) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            ::setenv(name.c_str(), value, 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> m_saved;
 };
 
 TEST_F(SettingsStoreTest, StringsRoundTrip) {
@@ -312,27 +283,7 @@ TEST_F(SettingsStoreTest, RefusedWriteLeavesFileIdentical) {
     }
 }
 
-// Restores the process's file size limit and SIGXFSZ handling.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-  private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST_F(SettingsStoreTest, FullDiskLeavesFileIdentical) {
     SettingsStore store(m_hive);
@@ -352,17 +303,17 @@ TEST_F(SettingsStoreTest, FullDiskLeavesFileIdentical) {
 }
 
 TEST_F(SettingsStoreTest, HivePathsFollowTheEnvironment) {
-    EnvironmentGuard env;
-    env.set("LINVALE_MACHINE_HIVE", "/srv/hives/machine.reg");
-    env.set("LINVALE_USER_HIVE", "/srv/hives/user.reg");
-    EXPECT_EQ(SettingsStore::hivePath(Hive::Machine), "/srv/hives/machine.reg");
-    EXPECT_EQ(SettingsStore::hivePath(Hive::User), "/srv/hives/user.reg");
-    EXPECT_EQ(SettingsStore::forHive(Hive::User).path(), "/srv/hives/user.reg");
-
-    env.set("XDG_CONFIG_HOME", "/srv/config");
+    {
+        const test::ScopedEnv env({{"LINVALE_MACHINE_HIVE", "/srv/hives/machine.reg"},
+                                   {"LINVALE_USER_HIVE", "/srv/hives/user.reg"}});
+        EXPECT_EQ(SettingsStore::hivePath(Hive::Machine), "/srv/hives/machine.reg");
+        EXPECT_EQ(SettingsStore::hivePath(Hive::User), "/srv/hives/user.reg");
+        EXPECT_EQ(SettingsStore::forHive(Hive::User).path(), "/srv/hives/user.reg");
+    }
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
-        env.set("LINVALE_MACHINE_HIVE", unset);
-        env.set("LINVALE_USER_HIVE", unset);
+        const test::ScopedEnv env({{"XDG_CONFIG_HOME", "/srv/config"},
+                                   {"LINVALE_MACHINE_HIVE", unset},
+                                   {"LINVALE_USER_HIVE", unset}});
         EXPECT_EQ(SettingsStore::hivePath(Hive::Machine), "/etc/linvale/registry.reg");
         EXPECT_EQ(SettingsStore::hivePath(Hive::User), "/srv/config/linvale/registry.reg");
         EXPECT_EQ(SettingsStore::forHive(Hive::Machine).path(), "/etc/linvale/registry.reg");

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "linvale/linvale.h"
+#include "linvale/test/job_settings.h"
 #include "report.h"
 
 namespace {
@@ -292,17 +293,6 @@ void check(int err, const char* what) {
     }
 }
 
-JobSettings metresDegrees() {
-    JobSettings s;
-    std::memset(&s, 0, sizeof s);
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
-
 struct Options {
     long long records = 1'000'000;
     bool keep = false;
@@ -374,7 +364,7 @@ int run(const Options& options) {
     }));
 
     const double baseline = currentRss();
-    JobSettings settings = metresDegrees();
+    JobSettings settings = linvale::test::metreDegrees();
     // As the desktop program does: loading only loads; the calculation is
     // measured by calc_bench.
     SetDeferReprocess(1);

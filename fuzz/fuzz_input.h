@@ -1,5 +1,6 @@
 // What the fuzz targets of the core share: the job settings they read with
-// and the cutting of an input into line slots, as a file is read.
+// (those of the tests) and the cutting of an input into line slots, as a
+// file is read.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,11 @@
 
 #include "library_state.h"
 #include "line_reader.h"
+#include "linvale/test/job_settings.h"
 
 namespace fuzz {
 
-inline JobSettings metreDegrees() {
-    JobSettings s{};
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
+using linvale::test::metreDegrees;
 
 // The input's lines, in line slots; none for an empty input.
 inline std::vector<linvale::LineSlot> lineSlots(const std::uint8_t* data, std::size_t size) {

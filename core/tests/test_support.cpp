@@ -35,17 +35,6 @@ SurveyRecord JobKeeper::at(int index) const {
     return record;
 }
 
-JobSettings metreDegrees() {
-    JobSettings s;
-    std::memset(&s, 0, sizeof s);
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
-
 std::vector<LineSlot> slots(std::initializer_list<std::string_view> lines) {
     std::vector<LineSlot> out(lines.size());
     std::size_t i = 0;

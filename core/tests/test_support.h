@@ -14,6 +14,7 @@
 #include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
+#include "linvale/test/job_settings.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::test {
@@ -53,9 +54,6 @@ class MessageLog : public ui::Host {
   private:
     ui::Host* m_previous;
 };
-
-// A metre, packed-degree, zenith, NEZ, azimuth-mode, North job.
-JobSettings metreDegrees();
 
 std::vector<LineSlot> slots(std::initializer_list<std::string_view> lines);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);

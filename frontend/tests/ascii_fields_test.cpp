@@ -9,6 +9,7 @@
 
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
+#include "linvale/test/job_settings.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
@@ -330,16 +331,7 @@ TEST_F(StoredDefinitions, StoredTextsAndPrecision) {
 
 // ---- Import ------------------------------------------------------------
 
-JobSettings metreDegrees() {
-    JobSettings s;
-    std::memset(&s, 0, sizeof s);
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_adjust = 1;
-    s.cr_coefficient = 0.132;
-    return s;
-}
+using test::metreDegrees;
 
 TEST(AsciiImport, RecordsInvalidLinesAndJobFile) {
     TempDir dir;

@@ -257,7 +257,9 @@ void Calculation::measuredPoint(std::size_t i) {
         hd -= (sd * sd * std::sin(2.0 * va) / (2.0 * m_radius)) * (1.0 - k / 2.0);
         vd += (hd0 * hd0 / (2.0 * m_radius)) * (1.0 - k);
     }
-    if (m_settings.sea_level_adjust != 0) {
+    // Without a station elevation there is no height to reduce from: the
+    // marker of an empty elevation is not -999999 m.
+    if (m_settings.sea_level_adjust != 0 && holdsValue(m_station.elevation)) {
         hd = hd * m_radius / (m_radius + m_station.elevation + vd / 2.0);
     }
     if (m_settings.scale_adjust != 0) {
@@ -464,7 +466,7 @@ std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record) {
         return std::nullopt;
     }
     std::string_view text = notes.substr(kRemoteBenchmark.size());
-    text = text.substr(0, text.find(' '));
+    text = text.substr(0, text.find_first_of(" \t"));
     double value = 0.0;
     if (!fields::parseNumber(text, value)) {
         return std::nullopt;

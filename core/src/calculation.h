@@ -14,7 +14,7 @@
 namespace linvale {
 
 // The station elevation a remote-benchmark comment gives: the number after
-// "Remote BM Calc.Z=", up to the first blank. Nothing for any other record,
+// "Remote BM Calc.Z=", up to the first blank or tab. Nothing for any other record,
 // and for such a comment without a number.
 std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record);
 

@@ -44,9 +44,16 @@ bool parseNumber(std::string_view text, double& out) {
         !(std::isdigit(static_cast<unsigned char>(text[first])) || text[first] == '.')) {
         return false;
     }
+    // A number that is only the start of the text ("4X") leaves `out` as it
+    // was: the caller's value must not change on a refusal.
     const char* last = text.data() + text.size();
-    const auto res = std::from_chars(text.data() + i, last, out, std::chars_format::general);
-    return res.ec == std::errc() && res.ptr == last && std::isfinite(out);
+    double value = 0.0;
+    const auto res = std::from_chars(text.data() + i, last, value, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value)) {
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 double reduceToFiveDecimals(double value) {

@@ -20,6 +20,7 @@ std::string_view trimTrailingBlanks(std::string_view line);
 
 // A decimal number and nothing else; leading white space allowed. Only
 // digits or a point may start it: no "inf", "nan" or hexadecimal forms.
+// `out` changes only when the text is such a number.
 bool parseNumber(std::string_view text, double& out);
 // Reduces a value to five decimals, as the value printed with five decimals
 // and read back.

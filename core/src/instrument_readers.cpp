@@ -124,7 +124,6 @@ void rc1Coordinates(RecordReader& r, SurveyRecord& rec) {
 }  // namespace
 
 SurveyRecord rc1Record(std::string_view line, const JobSettings& job) {
-    line = fields::trimTrailingBlanks(line);
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos) {
         return invalidRecord(line);
@@ -258,12 +257,14 @@ SurveyRecord vxaRecord(std::string_view line, const JobSettings& job) {
     const char status = words[0].text.front();
     const char kind = words[1].text.front();
     const std::string_view unitLetters = words[2].text;
-    if ((status != '0' && status != '1') || kind < '0' || kind > '3' || unitLetters.size() < 2 ||
+    if ((status != '0' && status != '1') || kind < '0' || kind > '3' || unitLetters.empty() ||
         (kind == '0' && words.size() < 8)) {
         return invalid;
     }
+    // A coordinate line may name its distance unit alone ("F"): it has no
+    // angle to convert. A measurement without an angle letter cannot be read.
     const char dist = unitLetters[0];
-    const char angle = unitLetters[1];
+    const char angle = unitLetters.size() > 1 ? unitLetters[1] : '\0';
 
     SurveyRecord rec = freshRecord();
     // The name "TREE-17" is point 17 with the code TREE.
@@ -391,7 +392,6 @@ bool oneDigit(std::string_view field) {
 }  // namespace
 
 SurveyRecord vxcRecord(std::string_view line, const JobSettings& job) {
-    line = fields::trimTrailingBlanks(line);
     JobSettings from = job;
     RecordReader r(line, 0, job, from);
     const auto status = r.field();

@@ -57,20 +57,22 @@ double packDegrees(double degrees) {
     // sixty minutes into a degree.
     const bool negative = degrees < 0.0;
     double value = whole + minutes * 0.01 + seconds * 0.0001 + (negative ? -0.0001 : 0.0001);
+    // Only a second carried into a full minute can carry a minute into a
+    // full degree: 10 59'58.96" packs to 10.59590, not to 11 degrees.
     double intPart = 0.0;
     if (!negative) {
         if (std::modf(value * 100.0, &intPart) + 0.005 >= 0.6) {
             value += 0.01 - 0.006;
-        }
-        if (std::modf(value, &intPart) + 0.005 >= 0.6) {
-            value += 1.0 - 0.6;
+            if (std::modf(value, &intPart) + 0.005 >= 0.6) {
+                value += 1.0 - 0.6;
+            }
         }
     } else {
         if (std::modf(value * 100.0, &intPart) - 0.005 <= -0.6) {
             value -= 0.01 - 0.006;
-        }
-        if (std::modf(value, &intPart) - 0.005 <= -0.6) {
-            value -= 1.0 - 0.6;
+            if (std::modf(value, &intPart) - 0.005 <= -0.6) {
+                value -= 1.0 - 0.6;
+            }
         }
     }
     return value;

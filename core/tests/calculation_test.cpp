@@ -277,12 +277,41 @@ TEST_F(Calculate, ElevationNeedsEveryHeight) {
     EXPECT_EQ(entry("2")->Z, NV);
 }
 
+// Regression: with sea level on, a station without an elevation reduced its
+// distances as if it stood at -999999 m (a factor of 1.186), moving every
+// point from it by up to 111 m.
+TEST_F(Calculate, SeaLevelNeedsAStationElevation) {
+    point("H1", 5000, 5000, NV);
+    point("H2", 5000, 5800, 820);
+    station("H1", "H2", 1.5, 90.0, 90.0);
+    shot("2101", 1.6, 800, 30, 60);
+    JobSettings s = plain();
+    s.sea_level_adjust = 1;
+    ASSERT_EQ(run(s), 0);
+    const SurveyRecord p = m_job.at(3);
+    EXPECT_NEAR(p.Northing, 5600.0, 1e-4);
+    EXPECT_NEAR(p.Easting, 5346.4102, 1e-4);
+    EXPECT_EQ(p.Elev, NV);
+}
+
+// The oriented azimuths written back into a station setup are packed with
+// the seconds carry of the packed form: 10 59'58.96" is 10.59590.
+TEST_F(Calculate, StationAzimuthsArePackedToTheTenth) {
+    const double radians = (10.0 + 59.0 / 60 + 58.96 / 3600) * 3.14159265358979323846 / 180;
+    point("1", 0, 0, 0);
+    point("2", 1000 * std::cos(radians), 1000 * std::sin(radians), 0);
+    station("1", "2", 1.5);
+    ASSERT_EQ(run(plain()), 0);
+    EXPECT_NEAR(m_job.at(2).TrueAz, 10.59590, 5e-9);
+    EXPECT_NEAR(m_job.at(2).Razim, 10.59590, 5e-9);
+}
+
 TEST_F(Calculate, RemoteBenchmarkRecomputesTheStationOnce) {
     point("1", 1000, 1000, 100);
     station("1", "", 1.5, 0.0);
     shot("2", 1.5, 100, 0, 90);
     shot("3", 1.5, 100, 90, 90);
-    comment("Remote BM Calc.Z=105.25 measured");
+    comment("Remote BM Calc.Z=105.25\tmeasured");  // a tab ends the number as a blank does
     shot("4", 1.5, 100, 180, 90);
     comment("Remote BM Calc.Z= no number");
     ASSERT_EQ(run(plain()), 0);

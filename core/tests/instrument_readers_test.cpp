@@ -121,6 +121,19 @@ TEST(Rc1Reader, UnreadableLines) {
     }
 }
 
+// Regression: the RC-1, VX-B and VX-C readers cut trailing blanks off
+// comments, codes and the text of unreadable lines; a line's text is kept as
+// it came.
+TEST(InstrumentReaders, TrailingBlanksStayInTexts) {
+    EXPECT_STREQ(rc1Record("0,NO,hello  ", metreDegrees()).Notes, "hello  ");
+    EXPECT_STREQ(rc1Record("3,SS,0,0,0,1.5,100,90,90,FENCE ", metreDegrees()).Code, "FENCE ");
+    expectInvalid(rc1Record("3,ZZ,1  ", metreDegrees()), "3,ZZ,1  ");
+    EXPECT_STREQ(vxcRecord("0,9,Rain  ", metreDegrees()).Notes, "0,9,Rain  ");
+    EXPECT_STREQ(vxcRecord("1,2,MD,3,F,100,90,90,1.5,d,08:02:00 ", metreDegrees()).Time,
+                 "08:02:00 ");
+    expectInvalid(vxcRecord("1,7,MD,7 ", metreDegrees()), "1,7,MD,7 ");
+}
+
 TEST(Rc1Reader, ValuesAreTakenInTheJobUnits) {
     JobSettings feetGons = metreDegrees();
     feetGons.dist_unit = 'F';
@@ -165,6 +178,13 @@ TEST(VxaReader, RecordKindsAndUnits) {
          100, NV, "CTRL"},
         {"0,3,MG,DES-21      ,   1100.000,   1000.000,    100.000", LV_SC_UP, 2, "21", 1100, 1000,
          100, NV, "DES"},
+        // A units field of the distance letter alone (it was refused).
+        {"1,1,F,P6                     ,1000.000,2000.000,100.000", LV_SC_CC, 0, "P6", 304.8006095,
+         609.601219, 30.48006095, NV, ""},
+        {"1,2,N,P7                     ,1000.000,2000.000,100.000", LV_SC_MP, 0, "P7", 304.8, 609.6,
+         30.48, NV, ""},
+        {"0,3,M,P8                     ,1000.000,2000.000,100.000", LV_SC_UP, 2, "P8", 1000, 2000,
+         100, NV, ""},
     };
     for (const Expect& e : coordinates) {
         ASSERT_EQ(std::strlen(e.line), 55u) << e.line;
@@ -191,6 +211,7 @@ TEST(VxaReader, UnreadableLines) {
         {"1,0,MD,TREE-17     ,  52.317,,45.3015,,,89.5958,,1.50000", LV_STATUS_INVALID},
         {"1,0,MD,ABCDEFGHIJKLM,52.317, 45.3015, 89.5958,   1.500", LV_STATUS_INVALID},
         {"0,0,MD" + std::string(49, ' '), LV_STATUS_DELETED},  // fields missing
+        {"1,0,M,TREE-17      ,  52.317, 45.3015, 89.5958,   1.500", LV_STATUS_INVALID},  // no angle
     };
     for (const Case& c : cases) {
         expectInvalid(vxaRecord(c.line, metreDegrees()), c.line, c.status);
@@ -208,6 +229,10 @@ TEST(CoordinateListReader, WordsCodesAndOrder) {
          "OAK,TREE, BIG"},
         {"12 100.5 200.25", LV_SC_UP, 0, "12", 100.5, 200.25, 0, NV, ""},
         {"A-7 1.123456 2 3\r", LV_SC_UP, 0, "A-7", 1.12346, 2, 3, NV, ""},
+        // A fourth word that is not a whole number starts the code and
+        // leaves the elevation at 0 (it once took the number it began with).
+        {"12 100.5 200.25 4X OAK", LV_SC_UP, 0, "12", 100.5, 200.25, 0, NV, "4X OAK"},
+        {"12 100.5 200.25 10m", LV_SC_UP, 0, "12", 100.5, 200.25, 0, NV, "10m"},
     };
     for (const Expect& e : cases) {
         expectCoordinates(coordinateListRecord(e.line, metreDegrees()), e);

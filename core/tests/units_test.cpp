@@ -33,6 +33,37 @@ TEST(PackedDegrees, PackWithCarries) {
     }
 }
 
+// Regression: a tenths carry in the last seconds of a minute carried the
+// minute into the degree although the seconds stayed below 60, so every
+// angle from X 59'49.95" to X 59'59.94" gained 0.4 (10.59590 became 10.99590).
+// Checked over the whole band against whole tenths of a second counted in
+// integers, for both signs.
+TEST(PackedDegrees, TenthsCarryAtTheEndOfAMinute) {
+    for (const int degrees : {0, 10, 131, 359}) {
+        for (const int minutes : {0, 29, 59}) {
+            for (int k = 0; k < 1100; ++k) {
+                // 49.003" to 59.993" in steps of a hundredth: never a tie.
+                const double seconds = 49.0 + k * 0.01 + 0.003;
+                const long tenths = std::lround((degrees * 3600.0 + minutes * 60.0 + seconds) * 10);
+                const double expected = static_cast<double>(tenths / 36000) +
+                                        static_cast<double>(tenths / 600 % 60) * 0.01 +
+                                        static_cast<double>(tenths / 10 % 60) * 0.0001 +
+                                        static_cast<double>(tenths % 10) * 0.00001;
+                const double value = degrees + minutes / 60.0 + seconds / 3600.0;
+                ASSERT_NEAR(packDegrees(value), expected, kPackedTolerance)
+                    << degrees << " " << minutes << "' " << seconds << "\"";
+                ASSERT_NEAR(packDegrees(-value), -expected, kPackedTolerance)
+                    << -degrees << " " << minutes << "' " << seconds << "\"";
+            }
+        }
+    }
+    // The same carry in a conversion from gons and in a half-circle turn.
+    double fromGons = 12.2219;
+    ASSERT_TRUE(convertAngle(fromGons, 'G', 'D'));
+    EXPECT_NEAR(fromGons, 10.59590, kPackedTolerance);
+    EXPECT_NEAR(halfTurn(131.5959, 'D'), 311.5959, kPackedTolerance);
+}
+
 TEST(PackedDegrees, UnpackKeepsTheSign) {
     struct Case {
         double packed;

@@ -249,7 +249,20 @@ std::string FieldDefinition::text() const {
     return out;
 }
 
-bool FieldDefinition::readLine(std::string_view line, SurveyRecord& record) const {
+bool FieldDefinition::readLine(std::string_view line, SurveyRecord& record,
+                               bool* unreadableNumber) const {
+    if (unreadableNumber != nullptr) {
+        *unreadableNumber = false;
+    }
+    // A coordinate token that holds something other than a number.
+    auto coordinate = [&](std::string_view token) {
+        const double value = coordinateOf(token);
+        if (value == LV_NO_VALUE && unreadableNumber != nullptr &&
+            token.find_first_not_of(" \t") != std::string_view::npos) {
+            *unreadableNumber = true;
+        }
+        return value;
+    };
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
@@ -267,13 +280,13 @@ bool FieldDefinition::readLine(std::string_view line, SurveyRecord& record) cons
                 platform::copyField(record.PtNumId, token);
                 break;
             case AsciiField::N:
-                record.Northing = coordinateOf(token);
+                record.Northing = coordinate(token);
                 break;
             case AsciiField::E:
-                record.Easting = coordinateOf(token);
+                record.Easting = coordinate(token);
                 break;
             case AsciiField::Z:
-                record.Elev = coordinateOf(token);
+                record.Elev = coordinate(token);
                 break;
             case AsciiField::Code:
                 platform::copyField(record.Code, token);
@@ -354,15 +367,17 @@ int importAsciiFile(const std::filesystem::path& source, const std::filesystem::
               &record.HI, &record.HT, &record.Razim, &record.TrueAz}) {
             *value = LV_NO_VALUE;
         }
-        definition.readLine(line, record);
+        bool unreadableNumber = false;
+        definition.readLine(line, record, &unreadableNumber);
         if (record.Elev == LV_NO_VALUE) {
             record.Elev = 0.0;
         }
         // The parsed fields stay; the comment shows the line as it was. It is
         // a deleted comment, which the job file keeps (as a "*CO" line), so
-        // the line is never lost.
+        // the line is never lost. An elevation that is there but no number
+        // ("12.5m") makes the line as unreadable as a garbled northing.
         if (record.PtNum[0] == '\0' || record.Northing == LV_NO_VALUE ||
-            record.Easting == LV_NO_VALUE) {
+            record.Easting == LV_NO_VALUE || unreadableNumber) {
             record.SC = LV_SC_CO;
             record.Status = LV_STATUS_DELETED;
             platform::copyField(record.Notes, line);

@@ -345,14 +345,15 @@ TEST(AsciiImport, RecordsInvalidLinesAndJobFile) {
               ",5003.0,3003.0,1.0\r\n" +
                   longLine +
                   "\n"
-                  "1005,5004.0,3004.0");
+                  "1005,5004.0,3004.0\n"
+                  "1006,5005.0,3005.0,12.5m");
     JobSlot job(2);
     const JobSettings settings = metreDegrees();
     int invalid = -1;
     const int count = importAsciiFile(dir / "points.txt", dir / "job.lvj", job.slot(), settings,
                                       definition("PtName,N,E,Z,Code"), invalid);
-    ASSERT_EQ(count, 6);
-    EXPECT_EQ(invalid, 3);
+    ASSERT_EQ(count, 7);
+    EXPECT_EQ(invalid, 4);
     EXPECT_GT(fs::file_size(dir / "job.lvj"), 0u);
 
     struct Expected {
@@ -373,6 +374,9 @@ TEST(AsciiImport, RecordsInvalidLinesAndJobFile) {
         {LV_SC_CO, LV_STATUS_DELETED, "XXXXXXXXXXXXXXXX", LV_NO_VALUE, LV_NO_VALUE, 0.0, "",
          longLine.substr(0, 127)},
         {LV_SC_UP, 0, "1005", 5004.0, 3004.0, 0.0, "", ""},
+        // An elevation that is no number makes the line invalid (it was
+        // once read as 0.0).
+        {LV_SC_CO, LV_STATUS_DELETED, "1006", 5005.0, 3005.0, 0.0, "", "1006,5005.0,3005.0,12.5m"},
     };
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
@@ -393,7 +397,7 @@ TEST(AsciiImport, RecordsInvalidLinesAndJobFile) {
     EXPECT_NE(jobFile.find("\r\n*CO,1003,5002.0\r\n*CO,,5003.0,3003.0,1.0\r\n"), std::string::npos)
         << jobFile;
     EXPECT_EQ(invalidAsciiRecordsMessage(invalid),
-              "Found 3 invalid record(s) in the ASCII file. They are imported as deleted "
+              "Found 4 invalid record(s) in the ASCII file. They are imported as deleted "
               "comment records.");
 }
 

@@ -75,8 +75,11 @@ class FieldDefinition {
     // so an empty or garbled coordinate is never taken as 0. Fields without a
     // token and fields not in the definition keep what `record` held.
     // True when the line is complete: at least as many tokens as fields
-    // (surplus tokens are ignored).
-    bool readLine(std::string_view line, SurveyRecord& record) const;
+    // (surplus tokens are ignored). `unreadableNumber` (when given) tells
+    // whether a coordinate token held text that is not a number, as against
+    // an empty one.
+    bool readLine(std::string_view line, SurveyRecord& record,
+                  bool* unreadableNumber = nullptr) const;
 
     // One record as a line without line end: texts as stored, coordinates
     // as "%.*f" with decimals() in the C locale (LV_NO_VALUE is written as
@@ -98,12 +101,11 @@ class FieldDefinition {
 // The program's ASCII coordinate import into job slot `job`, which the
 // caller has created and which must be empty. Each non-empty line of
 // `source` (LF or CR LF; a line of only blanks and tabs is empty) becomes an
-// uploaded-coordinates record (SC 7) read with `definition`; a missing
-// elevation becomes 0.0. A line without a point name, northing or easting
-// becomes a deleted comment record (SC 0, Status 2, which the job file
-// keeps) with the line (first 127
-// characters) in Notes, and is counted in `invalid`. The job is then written
-// to `jobPath` as a job file with `settings`.
+// uploaded-coordinates record (SC 7) read with `definition`; a missing or
+// empty elevation becomes 0.0. A line without a point name, northing or
+// easting, or whose elevation is not a number, becomes a deleted comment record (SC 0, Status 2,
+// which the job file keeps) with the line (first 127 characters) in Notes, and is counted in
+// `invalid`. The job is then written to `jobPath` as a job file with `settings`.
 //
 // Returns the number of records, or -1 when `source` cannot be opened or
 // read, a record cannot be stored, or the job file cannot be written.

@@ -38,12 +38,12 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
         result = LV_ERR_NO_JOB;
         return;
     }
-    const std::size_t size = records->size();
-    const std::size_t at =
-        pos < 0 ? size
-                : (static_cast<std::size_t>(pos) > size ? size : static_cast<std::size_t>(pos));
+    if (pos < 0 || static_cast<std::size_t>(pos) > records->size()) {
+        result = LV_ERR_INDEX;
+        return;
+    }
     try {
-        records->insert(at, *rec);
+        records->insert(static_cast<std::size_t>(pos), *rec);
         result = 0;
     } catch (const std::bad_alloc&) {
         result = LV_ERR_MEMORY;
@@ -52,8 +52,7 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
 
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
     Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || out == nullptr || index < 0 ||
-        static_cast<std::size_t>(index) >= records->size()) {
+    if (records == nullptr || out == nullptr || !records->contains(index)) {
         return;
     }
     *out = (*records)[static_cast<std::size_t>(index)];
@@ -62,9 +61,12 @@ LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
 LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err) {
     int& result = orDummy(err);
     Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || rec == nullptr || index < 0 ||
-        static_cast<std::size_t>(index) >= records->size()) {
+    if (records == nullptr || rec == nullptr) {
         result = LV_ERR_NO_JOB;
+        return;
+    }
+    if (!records->contains(index)) {
+        result = LV_ERR_INDEX;
         return;
     }
     (*records)[static_cast<std::size_t>(index)] = *rec;
@@ -74,8 +76,12 @@ LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index,
 LINVALE_API void MarkEntry(int job, int index, int action, int* err) {
     int& result = orDummy(err);
     Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || index < 0 || static_cast<std::size_t>(index) >= records->size()) {
+    if (records == nullptr) {
         result = LV_ERR_NO_JOB;
+        return;
+    }
+    if (!records->contains(index)) {
+        result = LV_ERR_INDEX;
         return;
     }
     SurveyRecord& record = (*records)[static_cast<std::size_t>(index)];

@@ -711,6 +711,10 @@ extern "C" LINVALE_API int VXCToInt(const char* lines, int n, int recordsBefore,
         result = LV_ERR_NO_JOB;
         return 0;
     }
+    if (recIndex >= 0 && !records->contains(recIndex)) {
+        result = LV_ERR_INDEX;
+        return 0;
+    }
     if (lines == nullptr || settings == nullptr || n <= 0) {
         return 0;
     }

@@ -22,6 +22,10 @@ class Job {
   public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // Whether `index` names a record of the job (a caller's int index).
+    bool contains(long long index) const {
+        return index >= 0 && static_cast<unsigned long long>(index) < m_size;
+    }
 
     SurveyRecord& operator[](std::size_t index) { return m_chunks[index / kChunk][index % kChunk]; }
     const SurveyRecord& operator[](std::size_t index) const {

@@ -282,10 +282,15 @@ extern "C" LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int*
     int& result = err != nullptr ? *err : dummy;
     result = 0;
     Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || lines == nullptr || jobSettings == nullptr || n <= 0) {
-        if (records == nullptr) {
-            result = LV_ERR_NO_JOB;
-        }
+    if (records == nullptr) {
+        result = LV_ERR_NO_JOB;
+        return 0;
+    }
+    if (recIndex >= 0 && !records->contains(recIndex)) {
+        result = LV_ERR_INDEX;
+        return 0;
+    }
+    if (lines == nullptr || jobSettings == nullptr || n <= 0) {
         return 0;
     }
     try {
@@ -303,7 +308,12 @@ extern "C" LINVALE_API int ReParseSingleRecord(int job, const JobSettings* setti
     if (line != nullptr) {
         std::strncpy(slot.text, line, LV_MAX_LINE);
     }
+    // A negative index would append: only a record of the job is re-read.
+    const Job* records = libraryState().jobs.find(job);
+    if (records == nullptr || !records->contains(recIndex)) {
+        return 0;
+    }
     int err = 0;
     QuarnRawToInt(slot.text, 1, job, &err, settings, settings, recIndex);
-    return 1;
+    return err == 0 ? 1 : 0;
 }

@@ -136,6 +136,63 @@ TEST(JobTable, MarkEntryActions) {
     }
 }
 
+// Regression: a record index beyond the job wrote outside it
+// (ReParseSingleRecord(0, &s, "CO,x", 100000000)). Every entry point that
+// takes a record index answers with a code and changes nothing.
+TEST(JobTable, IndexesOutsideTheJobAreRefused) {
+    JobKeeper job;
+    SurveyRecord r = freshRecord(LV_SC_MP);
+    std::strcpy(r.PtNum, "1");
+    r.Northing = r.Easting = r.Elev = 1.0;
+    int err = 0;
+    InsertRecIntoCont(&r, job.slot(), 0, &err);
+    ASSERT_EQ(err, 0);
+    const JobSettings settings = test::metreDegrees();
+    const auto line = test::slots({"CO,x"});
+    for (const int index : {-1, 1, 2, 100000000, -100000000}) {
+        SCOPED_TRACE(index);
+        err = 0;
+        InsertRecIntoCont(&r, job.slot(), index == 1 ? 2 : index, &err);
+        EXPECT_EQ(err, LV_ERR_INDEX) << "insert";
+        if (index > 0) {  // a negative index makes the readers append
+            err = 0;
+            EXPECT_EQ(QuarnRawToInt(line[0].text, 1, job.slot(), &err, &settings, &settings, index),
+                      0);
+            EXPECT_EQ(err, LV_ERR_INDEX) << "QuarnRawToInt";
+            err = 0;
+            EXPECT_EQ(VXCToInt(line[0].text, 1, 1, job.slot(), &err, &settings, index), 0);
+            EXPECT_EQ(err, LV_ERR_INDEX) << "VXCToInt";
+        }
+        EXPECT_EQ(ReParseSingleRecord(job.slot(), &settings, "CO,x", index), 0);
+        err = 0;
+        UpdateRecordInCont(&r, job.slot(), index, &err);
+        EXPECT_EQ(err, LV_ERR_INDEX) << "update";
+        err = 0;
+        MarkEntry(job.slot(), index, 1, &err);
+        EXPECT_EQ(err, LV_ERR_INDEX) << "mark";
+        SurveyRecord out = freshRecord(LV_SC_CC);
+        GetDataFromCont(job.slot(), index, &out);
+        EXPECT_EQ(out.SC, LV_SC_CC) << "nothing read";
+        char text[256] = "unchanged";
+        int status = 0;
+        GetRC1UploadString(job.slot(), index, text, &status);
+        EXPECT_EQ(status, LV_UP_NO_LINE);
+        GetUploadString(job.slot(), index, text, 0, &status, 10);
+        EXPECT_EQ(status, LV_UP_NO_LINE);
+        EXPECT_STREQ(text, "");
+    }
+    ASSERT_EQ(job.size(), 1) << "nothing inserted or appended";
+    EXPECT_EQ(job.at(0).SC, LV_SC_MP);
+    EXPECT_EQ(job.at(0).Status, LV_STATUS_ACTIVE);
+    // Within the job the same calls work.
+    EXPECT_EQ(ReParseSingleRecord(job.slot(), &settings, "CO,fixed", 0), 1);
+    EXPECT_STREQ(job.at(0).Notes, "fixed");
+    // An empty slot is no job.
+    EXPECT_EQ(ReParseSingleRecord(3, &settings, "CO,x", 0), 0);
+    InsertRecIntoCont(&r, 3, 0, &err);
+    EXPECT_EQ(err, LV_ERR_NO_JOB);
+}
+
 TEST(JobTable, HasCoordinatesOnlyAsksMeasurements) {
     SurveyRecord ss = freshRecord(LV_SC_SS);
     EXPECT_FALSE(hasCoordinates(ss));

@@ -17,13 +17,14 @@ TEST(CompatibilityLog, LinesForEachKindOfFault) {
     DeleteTheJob(0, &err);
     CreateJob(0, &err);
     ASSERT_EQ(err, 0);
+    int records = 0;
     auto add = [&](int sc, const char* name, const char* backsight) {
         SurveyRecord r;
         std::memset(&r, 0, sizeof r);
         r.SC = sc;
         std::strcpy(r.PtNum, name);
         std::strcpy(r.BSN, backsight);
-        InsertRecIntoCont(&r, 0, 99999, &err);
+        InsertRecIntoCont(&r, 0, records++, &err);
     };
     add(LV_SC_ST, "1", "BS");
     add(LV_SC_MP, "12345678901", "");

@@ -4,9 +4,9 @@
  *
  * A job lives in one of four slots (0 to 3). Records are exchanged as
  * copies: the library owns the records of a job, callers own the records
- * they pass in and get back. Positions are zero-based; indexes are not
- * checked, so callers pass an index below the record count they were given
- * by the loaders and keep that count up to date as they insert.
+ * they pass in and get back. Positions are zero-based. Every function that
+ * takes a record index checks it against the job: an index outside the job
+ * changes nothing and answers LV_ERR_INDEX where the function has a code.
  *
  * Every function with an `err` out-parameter sets it to 0 on success or to
  * one of the negative codes below.
@@ -33,6 +33,7 @@ enum {
     LV_ERR_LOG = -12,        /* the calculation log cannot be written */
     LV_ERR_OPEN_INPUT = -18, /* OpenDataFile: the input file cannot be opened */
     LV_ERR_FILE_TYPE = -19,  /* OpenDataFile, StoreRawData: no reader for the file type */
+    LV_ERR_INDEX = -20,      /* a record index or insertion position outside the job */
     LV_ERR_NOTHING = -30     /* exports: nothing to export */
 };
 
@@ -45,14 +46,18 @@ enum {
 LINVALE_API void CreateJob(int job, int* err);
 /* Frees every record of the slot and empties it. err: 0; -3 no such job. */
 LINVALE_API void DeleteTheJob(int job, int* err);
-/* Stores a copy of `rec` before position `pos` (pos = count appends). */
+/* Stores a copy of `rec` before position `pos` (0 to the count; the count
+ * appends). err: 0; -3 no such job; -20 position outside 0..count. */
 LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, int* err);
-/* Copies record `index` into `out`. */
+/* Copies record `index` into `out`; `out` is left as it was for an index
+ * outside the job or an empty slot. */
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out);
-/* Overwrites every field of record `index` with `rec`. */
+/* Overwrites every field of record `index` with `rec`. err: 0; -3 no such
+ * job; -20 no such record. */
 LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err);
 /* action 1 marks the record deleted (Status 2), action 2 active (Status 0);
- * any other action changes nothing. */
+ * any other action changes nothing. err: 0; -3 no such job; -20 no such
+ * record. */
 LINVALE_API void MarkEntry(int job, int index, int action, int* err);
 
 /* ---- Switches (process-wide, never reset) ----------------------------- */
@@ -102,7 +107,8 @@ LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileT
  * the units of `fileSettings` into records in the units of `jobSettings`.
  * recIndex < 0 appends every record to `job`; recIndex >= 0 overwrites
  * record recIndex with the first one. Settings lines produce no record.
- * Returns the number of records produced; err 0.
+ * Returns the number of records produced; err 0, -3 no such job, -20
+ * recIndex beyond the job (nothing is read).
  */
 LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int* err,
                               const JobSettings* jobSettings, const JobSettings* fileSettings,
@@ -114,13 +120,15 @@ LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int* err,
  * the first record replaces record recIndex. `recordsBefore` is the number of
  * records the job held before these lines: station coordinates that follow a
  * station setup are placed before it, also when the setup is the job's last
- * record. Returns the number of records produced; err 0.
+ * record. Returns the number of records produced; err 0, -3 no such job, -20
+ * recIndex beyond the job (nothing is read).
  */
 LINVALE_API int VXCToInt(const char* lines, int n, int recordsBefore, int job, int* err,
                          const JobSettings* settings, int recIndex);
 
 /* Parses one edited line with `settings` as both job and file settings and
- * overwrites record recIndex with the result, valid or invalid. Returns 1. */
+ * overwrites record recIndex with the result, valid or invalid. Returns 1;
+ * 0 when the job or the record does not exist (nothing changes). */
 LINVALE_API int ReParseSingleRecord(int job, const JobSettings* settings, const char* line,
                                     int recIndex);
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "library_state.h"
+#include "model/library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
 #include "linvale/test/job_settings.h"

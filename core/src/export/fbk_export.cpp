@@ -1,0 +1,432 @@
+// The SoftDesk field book: space-separated commands (STN, BS, PRISM, FC1 VA,
+// NEZ) and the line work that the shots' feature codes name (figures begun,
+// continued, closed and ended).
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "calc/calculation.h"
+#include "model/diag_log.h"
+#include "export/export_file.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
+#include "linvale/linvale.h"
+#include "linvale/platform/text.h"
+#include "calc/name_check.h"
+
+namespace linvale {
+
+namespace {
+
+using platform::fieldText;
+using platform::fixed;
+
+// The figure commands. BEG, CONT, CLOSE, START and END form the figure
+// group, C3, PC, PRC, PT and RT the point group.
+enum class Command { None, Beg, Cont, Close, C3, Pc, Pt, Prc, End, Start, Rt };
+
+Command commandOf(std::string_view word) {
+    static const std::unordered_map<std::string_view, Command> kWords = {
+        {"BEG", Command::Beg},     {"BEGIN", Command::Beg}, {"BE", Command::Beg},
+        {"B", Command::Beg},       {"CONT", Command::Cont}, {"C", Command::Cont},
+        {"CLOSE", Command::Close}, {"CLO", Command::Close}, {"C3", Command::C3},
+        {"PC", Command::Pc},       {"PT", Command::Pt},     {"PRC", Command::Prc},
+        {"END", Command::End},     {"E", Command::End},     {"START", Command::Start},
+        {"ST", Command::Start},    {"RT", Command::Rt},
+    };
+    const auto it = kWords.find(word);
+    return it != kWords.end() ? it->second : Command::None;
+}
+
+const char* nameOf(Command command) {
+    switch (command) {
+        case Command::Beg:
+            return "BEG";
+        case Command::Cont:
+            return "CONT";
+        case Command::Close:
+            return "CLOSE";
+        case Command::C3:
+            return "C3";
+        case Command::Pc:
+            return "PC";
+        case Command::Pt:
+            return "PT";
+        case Command::Prc:
+            return "PRC";
+        case Command::End:
+            return "END";
+        case Command::Start:
+            return "START";
+        case Command::Rt:
+            return "RT";
+        case Command::None:
+            break;
+    }
+    return "";
+}
+
+bool figureGroup(Command command) {
+    return command == Command::Beg || command == Command::Cont || command == Command::Close ||
+           command == Command::Start || command == Command::End;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = text.find_first_not_of(' ', pos);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        out.push_back(text.substr(start, end - start));
+        pos = end;
+    }
+    return out;
+}
+
+constexpr const char* kLineEnd = "\r\n";
+
+// The lines of one shot: its observation line and the figure commands its
+// code names, each on a line of its own, the observation written once.
+class FigureTranslation {
+  public:
+    FigureTranslation(LibraryState::FbkFigures& figures, const std::string& line,
+                      std::string_view code)
+        : m_figures(figures), m_line(line), m_code(code) {}
+
+    std::string run() {
+        std::vector<Command> commands;
+        std::string argument;  // of RT
+        std::string figure;
+        std::vector<std::string_view> others;
+        const std::vector<std::string_view> list = words(m_code);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string word = upper(list[i]);
+            const Command command = commandOf(word);
+            if (command != Command::None) {
+                commands.push_back(command);
+                if (command == Command::Rt) {
+                    if (i + 1 == list.size()) {
+                        return endAndPlain();
+                    }
+                    argument = list[++i];
+                }
+            } else if (m_figures.open.count(word) != 0) {
+                if (figure.empty()) {
+                    figure = word;
+                }
+            } else {
+                others.push_back(list[i]);
+            }
+        }
+        // At most one command of each group; the figure command goes first.
+        if (commands.size() > 2) {
+            return endAndPlain();
+        }
+        if (commands.size() == 2) {
+            if (figureGroup(commands[0]) == figureGroup(commands[1])) {
+                return endAndPlain();
+            }
+            if (!figureGroup(commands[0])) {
+                std::swap(commands[0], commands[1]);
+            }
+        }
+        if (!commands.empty() && commands[0] == Command::Beg && figure.empty()) {
+            if (others.empty()) {
+                return endAndPlain();
+            }
+            figure = upper(others[0]);
+            m_figures.open.insert(figure);
+        }
+        std::vector<std::string> lines;
+        if (!figure.empty() && !platform::equalsNoCase(figure, m_figures.current)) {
+            m_figures.current = figure;
+            if (commands.empty()) {
+                return "CONT " + figure + kLineEnd + observation(figure);
+            }
+            if (commands[0] != Command::Cont && commands[0] != Command::Beg) {
+                lines.push_back("CONT " + figure);
+            }
+        }
+        if (figure.empty()) {
+            return endAndPlain();
+        }
+        if (commands.empty()) {
+            return plain();
+        }
+        m_figures.current = figure;
+        // A figure ends after the point command of the same shot.
+        if (commands.size() == 2 &&
+            (commands[0] == Command::End || commands[0] == Command::Close)) {
+            std::swap(commands[0], commands[1]);
+        }
+        bool observed = false;
+        auto observe = [&] {
+            if (!observed) {
+                lines.push_back(observation(figure));
+                observed = true;
+            }
+        };
+        for (const Command command : commands) {
+            switch (command) {
+                case Command::Beg:
+                case Command::Cont:
+                case Command::Start:
+                    lines.push_back(std::string(nameOf(command)) + ' ' + figure);
+                    break;
+                case Command::Rt:
+                    observe();
+                    lines.push_back("RT " + argument);
+                    break;
+                case Command::Close:
+                case Command::End:
+                    observe();
+                    lines.push_back(nameOf(command));
+                    m_figures.current.clear();
+                    if (command == Command::Close) {
+                        m_figures.open.erase(figure);
+                    }
+                    break;
+                default:  // C3, PC, PRC, PT
+                    lines.push_back(nameOf(command));
+                    break;
+            }
+        }
+        observe();
+        std::string out;
+        for (const std::string& line : lines) {
+            if (!out.empty()) {
+                out += kLineEnd;
+            }
+            out += line;
+        }
+        return out;
+    }
+
+  private:
+    std::string observation(std::string_view quoted) const {
+        return m_line + '"' + std::string(quoted) + '"';
+    }
+    std::string plain() const { return observation(m_code); }
+    // The current figure ends; the code is written as it stands.
+    std::string endAndPlain() {
+        if (m_figures.current.empty()) {
+            return plain();
+        }
+        m_figures.current.clear();
+        return "END" + std::string(kLineEnd) + plain();
+    }
+
+    LibraryState::FbkFigures& m_figures;
+    const std::string& m_line;
+    std::string_view m_code;
+};
+
+// The line of a comment: a figure command, a recall, or a note.
+std::string commentLine(std::string_view notes, LibraryState::FbkFigures& figures) {
+    const std::size_t start = notes.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        return {};  // nothing to write
+    }
+    const std::size_t end = std::min(notes.find(' ', start), notes.size());
+    const std::string_view first = notes.substr(start, end - start);
+    const std::string_view rest = notes.substr(end);
+    const Command command = commandOf(first);
+    if (command == Command::Rt) {
+        return std::string(notes);
+    }
+    if (command != Command::None) {
+        if (command == Command::Beg) {
+            const std::vector<std::string_view> next = words(rest);
+            if (!next.empty()) {
+                figures.current = upper(next[0]);
+                figures.open.insert(figures.current);
+            }
+        }
+        return nameOf(command) + std::string(rest);
+    }
+    if (platform::equalsNoCase(first, "RECALL") || platform::equalsNoCase(first, "R")) {
+        return "RECALL" + std::string(rest);
+    }
+    return "!NOTE " + std::string(notes);
+}
+
+std::string header(const JobSettings& s) {
+    std::string out = "UNIT ";
+    out += s.dist_unit == 'M'                           ? "METER "
+           : (s.dist_unit == 'F' || s.dist_unit == 'N') ? "FEET "
+                                                        : "";
+    out += s.angle_unit == 'D'   ? "DMS"
+           : s.angle_unit == 'G' ? "GRAD"
+           : s.angle_unit == 'M' ? "MILS"
+                                 : "";
+    out += kLineEnd;
+    out += s.ha_raw_data == 0 ? "HORIZ AZIMUTH" : "HORIZ ANGLE RIGHT";
+    out += kLineEnd;
+    out += "SCALE FACTOR " + fixed(s.scale_factor, 3) + kLineEnd;
+    out += s.cr_adjust != 0 ? "CR ON" : "CR OFF";
+    out += kLineEnd;
+    out += "VERT ANGLE ";
+    out += s.zero_va == 0 ? "ZENITH" : s.zero_va == 1 ? "NADIR" : s.zero_va == 2 ? "HORIZ" : "";
+    out += kLineEnd;
+    return out;
+}
+
+// The lines of the field book, record by record.
+class FbkWriter {
+  public:
+    FbkWriter(const Job& records, const CoordTbl* table, int count, bool withElevation,
+              LibraryState::FbkFigures& figures, std::string& out)
+        : m_figures(figures), m_out(out), m_withElevation(withElevation) {
+        // The elevations that remote-benchmark comments give their station
+        // setups (the nearest one before each comment), and which backsight
+        // points the coordinate table holds.
+        std::size_t station = records.size();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
+            if (r.SC == LV_SC_ST) {
+                station = i;
+                m_backsightKnown.emplace(fieldText(r.BSN), false);
+            } else if (const auto elevation = remoteBenchmarkElevation(r);
+                       elevation && station < records.size()) {
+                m_benchmarks[station] = *elevation;
+            }
+        }
+        for (int i = 0; table != nullptr && i < count; ++i) {
+            if (const auto it = m_backsightKnown.find(fieldText(table[i].name));
+                it != m_backsightKnown.end()) {
+                it->second = true;
+            }
+        }
+    }
+
+    void comment(const SurveyRecord& r) {
+        if (const std::string line = commentLine(fieldText(r.Notes), m_figures); !line.empty()) {
+            m_out += line;
+            m_out += kLineEnd;
+        }
+    }
+
+    // Station setup `index`, whose point's coordinate record is `point` (or
+    // null).
+    void station(std::size_t index, const SurveyRecord& r, const std::string& name,
+                 const std::string& backsight, const SurveyRecord* point) {
+        if (const auto it = m_benchmarks.find(index); it != m_benchmarks.end()) {
+            m_out += "MOD EL " + name + ' ' + fixed(it->second, 4) + kLineEnd;
+        }
+        if (!m_backsightKnown[fieldText(r.BSN)]) {
+            m_out += "AZ " + name + ' ' + backsight + ' ' + fixed(r.TrueAz, 4) + kLineEnd;
+        }
+        m_out += "STN " + name + ' ' + fixed(r.HI, 4) + ' ';
+        if (point != nullptr && point->Code[0] != '\0') {
+            quoted(fieldText(point->Code));
+        }
+        m_out += kLineEnd;
+        m_out += "BS " + backsight + ' ' + fixed(r.Razim, 4) + kLineEnd;
+    }
+
+    void shot(const SurveyRecord& r, const std::string& name) {
+        if (m_firstShot || r.HT != m_targetHeight) {
+            m_out += "PRISM " + fixed(r.HT, 4) + kLineEnd;
+            m_targetHeight = r.HT;
+            m_firstShot = false;
+        }
+        const std::string line = "FC1 VA " + name + ' ' + fixed(r.HA, 4) + ' ' + fixed(r.SD, 4) +
+                                 ' ' + fixed(r.VA, 4) + ' ';
+        m_out +=
+            r.Code[0] != '\0' ? FigureTranslation(m_figures, line, fieldText(r.Code)).run() : line;
+        m_out += kLineEnd;
+    }
+
+    void coordinates(const SurveyRecord& r, const std::string& name) {
+        m_out += m_withElevation ? "NEZ " : "NE ";
+        m_out += name + ' ' + fixed(r.Northing, 4) + ' ' + fixed(r.Easting, 4) + ' ';
+        if (m_withElevation) {
+            m_out += fixed(r.Elev, 4) + ' ';
+        }
+        if (r.Code[0] != '\0') {
+            quoted(fieldText(r.Code));
+        }
+        m_out += kLineEnd;
+    }
+
+  private:
+    void quoted(std::string_view text) {
+        m_out += '"';
+        m_out += text;
+        m_out += '"';
+    }
+
+    LibraryState::FbkFigures& m_figures;
+    std::string& m_out;
+    bool m_withElevation;
+    std::unordered_map<std::size_t, double> m_benchmarks;
+    std::unordered_map<std::string_view, bool> m_backsightKnown;
+    bool m_firstShot = true;
+    double m_targetHeight = 0.0;
+};
+
+}  // namespace
+
+}  // namespace linvale
+
+using namespace linvale;
+
+extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const char* path, int job,
+                                            const CoordExportOptions* options, const int* selection,
+                                            const CoordTbl* table, int count, int* status) {
+    runExport(status, [&]() -> int {
+        diagLog("ExportToSoftFBK: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
+                __LINE__);
+        LibraryState::FbkFigures& figures = libraryState().fbkFigures;
+        figures = {};
+        if (settings == nullptr) {
+            return LV_ERR_CREATE;
+        }
+        const Job& records = exportedJob(job);
+        ExportFile file;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
+        }
+        file.text() += header(*settings);
+        FbkWriter writer(records, table, count, options == nullptr || options->withElevation != 0,
+                         figures, file.text());
+        PointHistory points(records);
+        std::string name;
+        std::string backsight;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const SurveyRecord& r = records[i];
+            name.assign(fieldText(r.PtNum));
+            if (r.Status == LV_STATUS_ACTIVE && selected(selection, i) &&
+                (r.SC == LV_SC_CO || exportNameUsable(name))) {
+                if (r.SC == LV_SC_CO) {
+                    writer.comment(r);
+                } else if (r.SC == LV_SC_ST) {
+                    backsight.assign(fieldText(r.BSN));
+                    if (exportNameUsable(backsight)) {
+                        writer.station(i, r, name, backsight, points.latest(fieldText(r.PtNum)));
+                    }
+                } else if (isMeasurement(r.SC)) {
+                    writer.shot(r, name);
+                } else if (isCoordinateRecord(r.SC)) {
+                    writer.coordinates(r, name);
+                }  // face observations and invalid records give nothing
+            }
+            points.note(r);
+            file.flushIfFull();
+        }
+        return file.commit();
+    });
+}

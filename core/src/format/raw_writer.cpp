@@ -1,0 +1,232 @@
+#include "format/raw_writer.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "model/diag_log.h"
+#include "export/export_file.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
+#include "linvale/linvale.h"
+#include "linvale/platform/text.h"
+#include "format/raw_reader.h"
+
+namespace linvale::raw {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void appendFixed(std::string& out, double value, int decimals) {
+    char text[400];
+    const auto res =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    out.append(text, res.ptr);
+}
+
+void appendNumber(std::string& out, double value, int decimals) {
+    appendFixed(out, value, decimals);
+    out += ',';
+}
+
+template <std::size_t N>
+void appendText(std::string& out, const char (&field)[N]) {
+    out += platform::fieldText(field);
+}
+template <std::size_t N>
+void appendTextComma(std::string& out, const char (&field)[N]) {
+    appendText(out, field);
+    out += ',';
+}
+
+const char* distanceName(char unit) {
+    switch (unit) {
+        case 'F':
+            return "Feet";
+        case 'N':
+            return "Feet INTL";
+        default:
+            return "Metres";
+    }
+}
+
+const char* angleName(char unit) {
+    switch (unit) {
+        case 'G':
+            return "Gons";
+        case 'L':
+            return "Mils 6000";
+        case 'M':
+            return "Mils 6400";
+        default:
+            return "Degrees";
+    }
+}
+
+const char* zeroVaName(int zero) {
+    switch (zero) {
+        case 1:
+            return "Nadir";
+        case 2:
+            return "Horizon";
+        case 3:
+            return "Compass";
+        default:
+            return "Zenith";
+    }
+}
+
+const char* onOff(int flag) {
+    return flag != 0 ? "On" : "Off";
+}
+
+bool admitted(const SurveyRecord& record) {
+    if (record.SC == LV_SC_INVALID) {
+        return record.Status == LV_STATUS_ACTIVE || record.Status == LV_STATUS_INVALID ||
+               record.Status == LV_STATUS_DELETED;
+    }
+    return record.SC >= LV_SC_CO && record.SC <= LV_SC_UC &&
+           (record.Status == LV_STATUS_ACTIVE || record.Status == LV_STATUS_DELETED);
+}
+
+}  // namespace
+
+std::string headerText(const JobSettings& s) {
+    using platform::strprintf;
+    std::string out;
+    auto line = [&](const std::string& text) {
+        out += text;
+        out += kLineEnd;
+    };
+    line(strprintf("%s,%s", "CO", LV_RAW_TITLE));
+    line(strprintf("%s,%s: %s", "CO", "Dist Units", distanceName(s.dist_unit)));
+    line(strprintf("%s,%s: %s", "CO", "Angle Units", angleName(s.angle_unit)));
+    line(strprintf("%s,%s: %s", "CO", "Zero azimuth", s.zero_azimuth == 1 ? "South" : "North"));
+    line(strprintf("%s,%s: %s", "CO", "Zero VA", zeroVaName(s.zero_va)));
+    line(strprintf("%s,%s: %s", "CO", "Coord Order", s.coord_order == 1 ? "ENZ" : "NEZ"));
+    line(strprintf("%s,%s: %s", "CO", "HA Raw data",
+                   s.ha_raw_data != 0 ? "HA zero to BS" : "Azimuth"));
+    line(strprintf("%s,%s: %s", "CO", "Sea Level Adjustment", onOff(s.sea_level_adjust)));
+    line(strprintf("%s,%s: %s", "CO", "Scale Adjustment", onOff(s.scale_adjust)));
+    // Numbers never go through printf: the host program's locale must not
+    // turn their decimal point into a comma.
+    std::string number;
+    appendFixed(number, s.scale_factor, 8);
+    line(strprintf("%s,%s: %s", "CO", "Scale Factor", number.c_str()));
+    line(strprintf("%s,%s: %s", "CO", "C & R Adjustment", onOff(s.cr_adjust)));
+    number.clear();
+    appendFixed(number, s.cr_coefficient, 4);
+    line(strprintf("%s,%s: %s", "CO", "C & R Coefficient", number.c_str()));
+    return out;
+}
+
+bool appendRecordLine(std::string& out, const SurveyRecord& r, const JobSettings& settings) {
+    if (!admitted(r)) {
+        return false;
+    }
+    if (r.Status == LV_STATUS_DELETED) {
+        out += '*';
+    }
+    if (r.SC == LV_SC_INVALID) {
+        out += "CO,";
+        out += kInvalidPrefix;
+        appendText(out, r.Notes);
+        out += kLineEnd;
+        return true;
+    }
+    const int angleDecimals = settings.angle_unit == 'D' ? 5 : 4;
+    out += codeOf(r.SC);
+    out += ',';
+    auto observation = [&] {
+        appendNumber(out, r.HT, 4);
+        appendNumber(out, r.SD, 4);
+        appendNumber(out, r.HA, angleDecimals);
+        appendNumber(out, r.VA, angleDecimals);
+    };
+    switch (r.SC) {
+        case LV_SC_CO:
+            appendText(out, r.Notes);
+            break;
+        case LV_SC_ST:
+            appendTextComma(out, r.PtNum);
+            appendTextComma(out, r.PtNumId);
+            appendTextComma(out, r.BSN);
+            appendTextComma(out, r.BSNID);
+            appendNumber(out, r.HI, 4);
+            appendNumber(out, r.TrueAz, angleDecimals);
+            appendFixed(out, r.Razim, angleDecimals);
+            break;
+        case LV_SC_SS:
+        case LV_SC_CP:
+        case LV_SC_SO:
+            appendTextComma(out, r.PtNum);
+            if (r.SC == LV_SC_CP) {
+                appendTextComma(out, r.PtNumId);
+            } else if (r.SC == LV_SC_SO) {
+                appendTextComma(out, r.OrigPtNum);
+            }
+            observation();
+            appendTextComma(out, r.Time);
+            appendText(out, r.Code);
+            break;
+        case LV_SC_F1:
+        case LV_SC_F2:
+            appendTextComma(out, r.PtNum);
+            observation();
+            appendText(out, r.Time);
+            break;
+        default:  // coordinate records
+            appendTextComma(out, r.PtNum);
+            appendTextComma(out, r.PtNumId);
+            appendNumber(out, settings.coord_order == 1 ? r.Easting : r.Northing, 4);
+            appendNumber(out, settings.coord_order == 1 ? r.Northing : r.Easting, 4);
+            appendNumber(out, r.Elev, 4);
+            appendText(out, r.Code);
+            break;
+    }
+    out += kLineEnd;
+    return true;
+}
+
+}  // namespace linvale::raw
+
+using namespace linvale;
+
+extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, int count,
+                                           int job, const int* selection, int* err) {
+    runExport(err, [&]() -> int {
+        diagLog("ExportQuarnRaw: file=%s dist_unit=%c (%s %d)\n", path != nullptr ? path : "",
+                settings != nullptr ? settings->dist_unit : ' ', "openfile", __LINE__);
+        const Job* records = libraryState().jobs.find(job);
+        if (path == nullptr || *path == '\0' || settings == nullptr) {
+            return LV_ERR_CREATE;
+        }
+        if (records == nullptr && count > 0) {
+            return LV_ERR_NO_JOB;
+        }
+        ExportFile file;
+        if (const int opened = file.open(path); opened != LV_OK) {
+            return opened;
+        }
+        diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings->dist_unit, "openfile", __LINE__);
+        file.text() = raw::headerText(*settings);
+        const int available = records != nullptr ? static_cast<int>(records->size()) : 0;
+        const int n = count < available ? count : available;
+        for (int i = 0; i < n; ++i) {
+            if (!selected(selection, static_cast<std::size_t>(i))) {
+                continue;
+            }
+            const SurveyRecord& record = (*records)[static_cast<std::size_t>(i)];
+            if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
+                continue;  // the header comment of the file the job was read from
+            }
+            raw::appendRecordLine(file.text(), record, *settings);
+            file.flushIfFull();
+        }
+        return file.commit();
+    });
+}
+
+extern "C" LINVALE_API int NExportToQuarnRaw(void) {
+    return 0;
+}

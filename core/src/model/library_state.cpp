@@ -1,0 +1,10 @@
+#include "model/library_state.h"
+
+namespace linvale {
+
+LibraryState& libraryState() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace linvale

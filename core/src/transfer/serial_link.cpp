@@ -1,0 +1,135 @@
+#include "transfer/serial_link.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "linvale/platform/text.h"
+#include "linvale/platform/trace.h"
+#include "linvale/platform/ui_host.h"
+
+namespace linvale::link {
+
+std::atomic<int>& cancelRequest() {
+    static std::atomic<int> request{0};
+    return request;
+}
+
+void Deadline::renew() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_at = std::time(nullptr) + static_cast<std::time_t>(m_timeout);
+}
+
+bool Deadline::passed() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::time(nullptr) >= m_at;
+}
+
+long Deadline::secondsLeft() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::time_t now = std::time(nullptr);
+    return now < m_at ? static_cast<long>(m_at - now) : 0L;
+}
+
+int OpenPort(const PortSettings& settings, int lineMode, platform::SerialPort& port) {
+    using platform::SerialPort;
+    const std::string name(settings.port, ::strnlen(settings.port, sizeof settings.port));
+    // The rate as a decimal conversion reads it: leading digits, else 0.
+    const int baud = std::atoi(
+        std::string(settings.baud, ::strnlen(settings.baud, sizeof settings.baud)).c_str());
+    const SerialPort::LineMode mode = lineMode == LV_LINE_XONXOFF ? SerialPort::LineMode::XonXoff
+                                      : lineMode == LV_LINE_PLAIN ? SerialPort::LineMode::Plain
+                                                                  : SerialPort::LineMode::Keep;
+    switch (port.open(name, baud, mode)) {
+        case SerialPort::OpenResult::Ok:
+            return kOk;
+        case SerialPort::OpenResult::CannotOpen:
+            return kCannotOpen;
+        case SerialPort::OpenResult::ConfigurationFailed:
+            return kFailed;
+    }
+    return kFailed;
+}
+
+int ReadPort(platform::SerialPort& port, std::string& reply, const Deadline& deadline,
+             std::string_view expected) {
+    using platform::SerialPort;
+    for (;;) {
+        char byte = 0;
+        std::size_t got = 0;
+        const SerialPort::IoResult result = port.read(&byte, 1, got);
+        if (cancelRequest().load() != 0) {
+            return kCancelled;
+        }
+        if (deadline.passed()) {
+            return kTimedOut;
+        }
+        if (result == SerialPort::IoResult::Failed || result == SerialPort::IoResult::HungUp) {
+            platform::trace("ReadFile Error %d", port.lastError());
+            return kFailed;
+        }
+        if (got == 0) {
+            platform::trace("ReadPort(): ReadFile() succeeded but no char read.");
+            continue;
+        }
+        if (byte != '\0') {
+            reply += byte;
+        }
+        if (reply.find(expected) != std::string::npos) {
+            return kOk;
+        }
+        if (reply.size() > 20) {
+            ui::MessageBox box;
+            box.text = platform::strprintf("WHAT IS THIS? %s", reply.c_str());
+            box.icon = ui::Icon::Warning;
+            ui::host().message(nullptr, box);
+            return kFailed;
+        }
+    }
+}
+
+char FrameChecksum(std::string_view text) {
+    int sum = 0;
+    for (const char c : text) {
+        sum += static_cast<signed char>(c);
+    }
+    return static_cast<char>(sum % 64 + 32);
+}
+
+std::string InstFrame(char tag, std::string_view payload) {
+    std::string frame(1, tag);
+    frame += ',';
+    if (!payload.empty()) {
+        frame += payload;
+        frame += ',';
+    }
+    frame += FrameChecksum(frame);
+    frame += ",\r\n";
+    return frame;
+}
+
+int SendQuarnInstStr(platform::SerialPort& port, std::string_view frame, const Deadline& deadline,
+                     int attempts) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (cancelRequest().load() != 0) {
+            return kCancelled;
+        }
+        if (deadline.passed()) {
+            return kTimedOut;
+        }
+        if (port.write(frame.data(), frame.size()) != platform::SerialPort::IoResult::Ok) {
+            return kFailed;
+        }
+        std::string reply;
+        const int read = ReadPort(port, reply, deadline, "\r\n");
+        platform::trace("SendQuarnInstStr() After ReadPort() lv_szAck=[%s]", reply.c_str());
+        if (read != kOk) {
+            return read;
+        }
+        if (!reply.empty() && reply[0] == '\x06') {
+            return kOk;
+        }
+    }
+    return kFailed;
+}
+
+}  // namespace linvale::link

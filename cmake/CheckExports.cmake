@@ -1,8 +1,9 @@
 # Compares the dynamic symbols a library exports with a reference list, so an
 # export of the C API is never lost or added by accident.
-# The functions the public headers declare with LINVALE_API must be exactly
-# the list too.
-# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -DHEADERS="a.h;b.h" -P CheckExports.cmake
+# The functions the public headers declare with the API macro (default
+# LINVALE_API) must be exactly the list too.
+# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -DHEADERS="a.h;b.h"
+#              [-DAPI_MACRO=LINVALE_API] -P CheckExports.cmake
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_rc)
 if(NOT nm_rc EQUAL 0)
@@ -25,13 +26,18 @@ if(NOT actual STREQUAL expected)
   string(REPLACE ";" "\n  " e "${expected}")
   message(FATAL_ERROR "Exported symbols differ.\nExported:\n  ${a}\nExpected:\n  ${e}")
 endif()
+if(NOT API_MACRO)
+  set(API_MACRO LINVALE_API)
+endif()
 set(declared "")
 foreach(header IN LISTS HEADERS)
   file(READ ${header} text)
-  string(REGEX MATCHALL "LINVALE_API[^;{(]*[ *]([A-Za-z_0-9]+)\\(" decls "${text}")
+  string(REGEX MATCHALL "${API_MACRO}[^;{(]*[ *]([A-Za-z_0-9]+)\\(" decls "${text}")
   foreach(decl IN LISTS decls)
     string(REGEX REPLACE ".*[ *]([A-Za-z_0-9]+)\\($" "\\1" name "${decl}")
-    list(APPEND declared "${name}")
+    if(NOT name MATCHES "^__")  # the macro's own definition
+      list(APPEND declared "${name}")
+    endif()
   endforeach()
 endforeach()
 list(SORT declared)

@@ -12,6 +12,14 @@ function(linvale_warnings target)
   target_compile_options(${target} PRIVATE ${LINVALE_WARNINGS})
 endfunction()
 
+# A shared library leaves no symbol unresolved (the sanitizer runtimes are
+# linked into the executables only, so not under sanitizers).
+function(linvale_no_undefined target)
+  if(NOT LINVALE_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # A German locale (decimal comma) for the tests that check that no file
 # follows the user's locale; made with localedef into the build tree, so no
 # system locale needs to be installed.

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "library_state.h"
-#include "line_reader.h"
+#include "format/line_reader.h"
 #include "linvale/test/job_settings.h"
+#include "model/library_state.h"
 
 namespace fuzz {
 

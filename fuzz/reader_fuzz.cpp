@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "format/loader.h"
+#include "format/raw_reader.h"
+#include "format/raw_settings.h"
+#include "format/raw_writer.h"
 #include "fuzz_input.h"
-#include "job_table.h"
-#include "library_state.h"
-#include "loader.h"
-#include "raw_reader.h"
-#include "raw_settings.h"
-#include "raw_writer.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
 
 #ifndef LINVALE_FUZZ_FILE_TYPE
 #error "LINVALE_FUZZ_FILE_TYPE names the file type whose reader is fuzzed"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "format/loader.h"
+#include "format/raw_settings.h"
+#include "format/raw_writer.h"
 #include "fuzz_input.h"
-#include "job_table.h"
-#include "library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
-#include "loader.h"
-#include "raw_settings.h"
-#include "raw_writer.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
 
 namespace {
 

@@ -400,16 +400,7 @@ struct Context {
     bool terminal;
 };
 
-// The library's user-interface host while a command talks to it.
-class InstalledHost {
-  public:
-    explicit InstalledHost(ui::Host& host) {
-        LinvaleDll_SetUiHost(reinterpret_cast<LvUiHost*>(&host));
-    }
-    ~InstalledHost() { LinvaleDll_SetUiHost(nullptr); }
-    InstalledHost(const InstalledHost&) = delete;
-    InstalledHost& operator=(const InstalledHost&) = delete;
-};
+using ui::InstalledHost;
 
 // The coordinate calculation as the desktop program runs it after loading:
 // ReprocessEx, with the duplicate dialog answered by --duplicates (asking on

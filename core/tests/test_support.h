@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/library_state.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
 #include "linvale/test/job_settings.h"
 #include "linvale/test/scratch.h"
+#include "model/library_state.h"
 
 namespace linvale::test {
 
@@ -38,8 +38,7 @@ class JobKeeper {
 // each box's default button and aborts the duplicate dialog.
 class MessageLog : public ui::Host {
   public:
-    MessageLog() : m_previous(ui::setHost(this)) {}
-    ~MessageLog() override { ui::setHost(m_previous); }
+    MessageLog() : m_installed(*this) {}
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
     ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
@@ -52,7 +51,7 @@ class MessageLog : public ui::Host {
     std::vector<std::string> messages;
 
   private:
-    ui::Host* m_previous;
+    ui::InstalledHost m_installed;
 };
 
 std::vector<LineSlot> slots(std::initializer_list<std::string_view> lines);

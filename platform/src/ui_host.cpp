@@ -1,5 +1,6 @@
 #include "linvale/platform/ui_host.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,7 +10,8 @@ namespace linvale::ui {
 
 namespace {
 
-Host* g_host = nullptr;
+// Read by a transfer's worker while the caller's thread may install another.
+std::atomic<Host*> g_host{nullptr};
 
 void toStandardError(std::string_view text) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -44,13 +46,12 @@ DuplicatePointAnswer NonInteractiveHost::duplicatePoint(LvWindow* /*parent*/,
 
 Host& host() {
     static NonInteractiveHost fallback;
-    return g_host != nullptr ? *g_host : fallback;
+    Host* installed = g_host.load();
+    return installed != nullptr ? *installed : fallback;
 }
 
 Host* setHost(Host* newHost) {
-    Host* previous = g_host;
-    g_host = newHost;
-    return previous;
+    return g_host.exchange(newHost);
 }
 
 }  // namespace linvale::ui

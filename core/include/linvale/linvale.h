@@ -181,12 +181,6 @@ LINVALE_API void FreeCoordTbl(CoordTbl* table);
  * is empty). */
 LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path);
 
-/* The user-interface host that shows the library's messages and dialogs
- * (a linvale::ui::Host of the platform layer); NULL restores the
- * non-interactive host. */
-typedef struct LvUiHost LvUiHost;
-LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host);
-
 /* ---- Exports to other survey and CAD packages ------------------------- */
 
 /*

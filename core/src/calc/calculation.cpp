@@ -10,11 +10,11 @@
 
 #include "calc/calc_log.h"
 #include "format/fields.h"
-#include "model/library_state.h"
-#include "linvale/platform/text.h"
-#include "linvale/platform/ui_host.h"
 #include "format/raw_reader.h"
 #include "format/units.h"
+#include "linvale/platform/text.h"
+#include "linvale/platform/ui_host.h"
+#include "model/library_state.h"
 
 namespace linvale {
 
@@ -644,10 +644,6 @@ LINVALE_API void FreeCoordTbl(CoordTbl* table) {
 
 LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path) {
     CalculationLog::setPath(path != nullptr ? path : "");
-}
-
-LINVALE_API void LinvaleDll_SetUiHost(LvUiHost* host) {
-    ui::setHost(reinterpret_cast<ui::Host*>(host));
 }
 
 }  // extern "C"

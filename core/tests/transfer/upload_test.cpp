@@ -7,8 +7,8 @@
 
 #include "model/job_table.h"
 #include "model/library_state.h"
-#include "transfer/simulated_instrument.h"
 #include "test_support.h"
+#include "transfer/simulated_instrument.h"
 #include "transfer/upload.h"
 
 namespace linvale::upload {
@@ -252,7 +252,7 @@ class CancellingHost : public ui::Host {
 
 TEST_F(Upload, EntryPoints) {
     CancellingHost host;
-    ui::Host* previous = ui::setHost(&host);
+    const ui::InstalledHost installed(host);
     JobSettings settings = test::metreDegrees();
     m_instrument.answerLines({"\x06\r\n", "\x06\r\n", "\x06\r\n", "\x06\r\n"});
     EXPECT_EQ(StartUpload("Transfer Status", &m_transfer.port, &settings, 7, m_job.slot(), 10.0f,
@@ -272,7 +272,6 @@ TEST_F(Upload, EntryPoints) {
     EXPECT_EQ(UploadToQuarn(1, (dir / "none.txt").c_str(), &m_transfer.port, &settings, nullptr),
               -1);
     EXPECT_EQ(libraryState().jobs.find(0), nullptr) << "slot 0 is emptied again";
-    ui::setHost(previous);
 }
 
 TEST_F(Upload, RecorderThatStopsAskingTimesOutWithoutAPrompt) {
@@ -285,12 +284,11 @@ TEST_F(Upload, RecorderThatStopsAskingTimesOutWithoutAPrompt) {
         }
     } counting;
     counting.shown = &shown;
-    ui::Host* previous = ui::setHost(&counting);
+    const ui::InstalledHost installed(counting);
     m_instrument.recorder(1);  // asks for the first line only
     m_transfer.timeout = 1;
     EXPECT_EQ(uploadRc1(m_transfer, &m_window), -4);
     EXPECT_EQ(shown, 0);
-    ui::setHost(previous);
 }
 
 TEST_F(Upload, HangUpMidUpload) {

@@ -3,6 +3,23 @@
 // host, linvale-cli a terminal host, tests a scripted host. With none
 // installed, a non-interactive host answers every box with its default
 // button and writes the text to standard error.
+//
+// There is one host per process: the platform layer is one shared library
+// that every Linvale library and program links, so a host installed once
+// serves the core, the converters and a loaded plug-in alike.
+//
+// Threads. A transfer runs its protocol on a worker thread while the
+// caller's thread runs the transfer window (runTransfer). These calls may
+// come from that worker, while the caller's thread is inside runTransfer:
+//   - message(): the download's time-out prompt "Timeout occurred. Continue
+//     Waiting?" and the reply reader's "WHAT IS THIS? ...";
+//   - duplicatePoint(): the calculation a download runs when it stores the
+//     received job, if the caller has not set the defer flag.
+// Every other call (runTransfer, calculationProgress, and the messages of
+// loading, calculating and exporting) comes from the thread that called the
+// library. A host whose windows live on one thread (Qt) hands the worker's
+// calls to that thread and waits for the answer. The installed host is read
+// and replaced atomically; a host must stay alive while it is installed.
 #pragma once
 
 #include <array>
@@ -106,5 +123,18 @@ Host& host();
 // Installs a host (the caller keeps it alive); null restores the
 // non-interactive one. Returns the host that was installed before.
 Host* setHost(Host* host);
+
+// Installs a host for the life of the guard and then puts back the host
+// that was installed before it.
+class InstalledHost {
+  public:
+    explicit InstalledHost(Host& installed) : m_previous(setHost(&installed)) {}
+    ~InstalledHost() { setHost(m_previous); }
+    InstalledHost(const InstalledHost&) = delete;
+    InstalledHost& operator=(const InstalledHost&) = delete;
+
+  private:
+    Host* m_previous;
+};
 
 }  // namespace linvale::ui

@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
 
     PortSettings port;
     std::memset(&port, 0, sizeof port);
-    std::strcpy(port.port, "BENCH");
-    std::strcpy(port.baud, "38400");
+    std::snprintf(port.port, sizeof port.port, "%s", "BENCH");
+    std::snprintf(port.baud, sizeof port.baud, "%s", "38400");
     DownloadParams params;
     std::memset(&params, 0, sizeof params);
     std::snprintf(params.captureFile, sizeof params.captureFile, "%s", capture.c_str());
     std::snprintf(params.jobFile, sizeof params.jobFile, "%s", job.c_str());
-    std::strcpy(params.endMarker, "\x1a");
-    std::strcpy(params.lineTerminator, "\r\n");
+    std::snprintf(params.endMarker, sizeof params.endMarker, "%s", "\x1a");
+    std::snprintf(params.lineTerminator, sizeof params.lineTerminator, "%s", "\r\n");
     params.timeout = 50.0f;
     params.lineMode = LV_LINE_PLAIN;
     JobSettings settings;

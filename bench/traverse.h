@@ -47,12 +47,12 @@ inline long buildTraverse(int slot, long records) {
     int err = 0;
     CreateJob(slot, &err);
     SurveyRecord known = fresh(LV_SC_MP);
-    std::strcpy(known.PtNum, "S0");
+    std::snprintf(known.PtNum, sizeof known.PtNum, "%s", "S0");
     known.Northing = 10000.0;
     known.Easting = 10000.0;
     known.Elev = 100.0;
     InsertRecIntoCont(&known, slot, 0, &err);
-    std::strcpy(known.PtNum, "B0");
+    std::snprintf(known.PtNum, sizeof known.PtNum, "%s", "B0");
     known.Northing = 10100.0;
     InsertRecIntoCont(&known, slot, 1, &err);
 
@@ -78,7 +78,7 @@ inline long buildTraverse(int slot, long records) {
             ss.SD = 50.0 + k;
             ss.HA = (k * 3.6);
             ss.VA = 89.3;
-            std::strcpy(ss.Code, "TOPO");
+            std::snprintf(ss.Code, sizeof ss.Code, "%s", "TOPO");
             InsertRecIntoCont(&ss, slot, static_cast<int>(count++), &err);
         }
         backsight = station;

@@ -840,16 +840,14 @@ PortSettings portSettings(const Arguments& args, const std::string& portName) {
     std::memset(&port, 0, sizeof port);
     if (!portName.empty() && portName.front() == '/') {
         ::setenv("LINVALE_PORT_DEVICE", portName.c_str(), 1);
-        std::strcpy(port.port, "DEVICE");
-    } else if (portName.size() <= 6 && !portName.empty()) {
-        std::strcpy(port.port, portName.c_str());
-    } else {
+        platform::copyField(port.port, "DEVICE");
+    } else if (portName.empty() || !platform::copyWhole(port.port, portName)) {
         throw UsageError("bad port name '" + portName + "'");
     }
-    std::strcpy(port.baud, baud.c_str());
-    std::strcpy(port.parity, "n");
-    std::strcpy(port.dataBits, "8");
-    std::strcpy(port.stopBits, "1");
+    platform::copyField(port.baud, baud);  // checked above: at most 6 digits
+    platform::copyField(port.parity, "n");
+    platform::copyField(port.dataBits, "8");
+    platform::copyField(port.stopBits, "1");
     return port;
 }
 
@@ -906,26 +904,19 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
                        : jobPath) +
                   ".raw";
     }
-    if (capture.size() > 128 || jobPath.size() > 128) {
-        throw UsageError("file names of a download hold at most 128 characters");
-    }
     double timeout = 50.0;
     if (const auto text = args.value("--timeout")) {
         timeout = positiveNumber("--timeout", *text);
     }
+    std::optional<DownloadParams> prepared =
+        frontend::downloadParams(capture, jobPath, timeout, DownloadSlot::kSlot);
+    if (!prepared) {
+        throw UsageError("file names of a download hold at most 128 characters");
+    }
+    DownloadParams& params = *prepared;
     const PortSettings port = portSettings(args, portName);
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
-    DownloadParams params;
-    std::memset(&params, 0, sizeof params);
-    std::strcpy(params.captureFile, capture.c_str());
-    std::strcpy(params.jobFile, jobPath.c_str());
-    std::strcpy(params.endMarker, format->endMarker.c_str());
-    std::strcpy(params.altEndMarkers, format->altEndMarkers.c_str());
-    std::strcpy(params.lineTerminator, "\r\n");
-    params.timeout = static_cast<float>(timeout);
-    params.job = DownloadSlot::kSlot;
-    params.lineMode = format->lineMode;
 
     SetDeferReprocess(1);
     DownloadSlot slot;
@@ -945,8 +936,8 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     if (context.terminal) {
         host.message(nullptr, prepare);  // tells the surveyor when to start sending
     }
-    const int result = StartDownload("Transfer Data Recorder to PC", &port, format->fileType,
-                                     &settings, &params, nullptr);
+    const int result = LinvaleDll_StartFamilyDownload(
+        "Transfer Data Recorder to PC", &port, format->fileType, &settings, &params, nullptr);
     installed.reset();
 
     const int records = params.recordCount;

@@ -126,6 +126,30 @@ TEST_F(DownloadCli, Rc1DownloadIntoAJob) {
     EXPECT_TRUE(fs::exists(path("reproc.txt"))) << "the received job is calculated";
 }
 
+// Regression: the alternative end markers of internal data (14 characters)
+// were copied into their 13-byte field and spilled into the line
+// terminator; the download then ended on "EO T" and a CR. The markers reach
+// the download whole: "EO T" and CR alone end nothing, "EO T\r\n" does.
+TEST_F(DownloadCli, VxgInternalDataEndsOnItsAlternativeMarker) {
+    Instrument instrument;
+    instrument.sendLater(
+        "02-05-21 13:15:30 a CO,first\r\nEO T\rX\r\n02-05-21 13:15:31 a CO,second\r\n"
+        "EO T\r\n02-05-21 13:15:32 a CO,after the end\r\n");
+    std::string out;
+    std::string err;
+    const int status = cli({"download", "--port", instrument.path(), "--instrument", "VX-G",
+                            "--data-format", "Internal Data", "-o", path("internal.lvj"), "--log",
+                            path("reproc.txt"), "--timeout", "5"},
+                           out, err);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "3\n") << "first, the unreadable line and second";
+    std::ifstream capture(path("internal.raw"), std::ios::binary);
+    std::stringstream text;
+    text << capture.rdbuf();
+    EXPECT_EQ(text.str(),
+              "02-05-21 13:15:30 a CO,first\r\nEO T\rX\r\n02-05-21 13:15:31 a CO,second\r\n");
+}
+
 TEST_F(DownloadCli, UploadToTheRc1) {
     std::ofstream(path("job.lvj"), std::ios::binary)
         << "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: Metres\r\n"

@@ -1,43 +1,44 @@
 #include "linvale/frontend/recorders.h"
 
+#include <cstring>
+
+#include "linvale/platform/text.h"
+
 namespace linvale::frontend {
-
-namespace {
-
-const std::string kEnd26(1, '\x1a');
-
-DownloadFormat format(const char* name, int fileType, int lineMode) {
-    return {name, fileType, kEnd26, "", lineMode};
-}
-
-DownloadFormat internalData(int fileType) {
-    return {"Internal Data", fileType, "EOF :\r\n", "EO T\r\r\n\\EO T\r\n", 2};
-}
-
-}  // namespace
 
 const std::vector<Recorder>& downloadRecorders() {
     static const std::vector<Recorder> recorders = [] {
+        const DownloadFormat coordinates{"Quarn Coordinate", 2};
         std::vector<Recorder> list;
-        list.push_back({"RC-1", {{"RC-1 All", 0, "EOF\r\n", "", 2}}});
-        list.push_back({"VX-A", {format("VX-A Format", 1, 2)}});
-        list.push_back({"VX-B", {format("VX-B Format", 9, 2)}});
+        list.push_back({"RC-1", {{"RC-1 All", 0}}});
+        list.push_back({"VX-A", {{"VX-A Format", 1}}});
+        list.push_back({"VX-B", {{"VX-B Format", 9}}});
         for (const char* name : {"VX-E", "VX-F"}) {
-            list.push_back({name, {format("Quarn Raw", 16, 0), format("Quarn Coordinate", 2, 0)}});
+            list.push_back({name, {{"Quarn Raw", 16}, coordinates}});
         }
-        list.push_back({"VX-C", {format("VX-C Format", 7, 2)}});
-        list.push_back({"VX-D", {format("Quarn Raw", 16, 0), format("Quarn Coordinate", 2, 0)}});
-        list.push_back(
-            {"VX-G",
-             {format("Quarn Raw", 3, 0), format("Quarn Coordinate", 2, 0), internalData(11)}});
+        list.push_back({"VX-C", {{"VX-C Format", 7}}});
+        list.push_back({"VX-D", {{"Quarn Raw", 16}, coordinates}});
+        list.push_back({"VX-G", {{"Quarn Raw", 3}, coordinates, {"Internal Data", 11}}});
         for (const char* name : {"VX-H", "PX-M"}) {
-            list.push_back(
-                {name,
-                 {format("Quarn Raw", 12, 0), format("Quarn Coordinate", 2, 0), internalData(14)}});
+            list.push_back({name, {{"Quarn Raw", 12}, coordinates, {"Internal Data", 14}}});
         }
         return list;
     }();
     return recorders;
+}
+
+std::optional<DownloadParams> downloadParams(std::string_view captureFile, std::string_view jobFile,
+                                             double timeoutSeconds, int slot) {
+    DownloadParams params;
+    std::memset(&params, 0, sizeof params);
+    if (!platform::copyWhole(params.captureFile, captureFile) ||
+        !platform::copyWhole(params.jobFile, jobFile)) {
+        return std::nullopt;
+    }
+    platform::copyField(params.lineTerminator, "\r\n");
+    params.timeout = static_cast<float>(timeoutSeconds);
+    params.job = slot;
+    return params;
 }
 
 const std::vector<UploadTarget>& uploadTargets() {

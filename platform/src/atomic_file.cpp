@@ -41,9 +41,17 @@ AtomicFile::~AtomicFile() {
     abandon();
 }
 
+AtomicFile::Status AtomicFile::fail(Status status, int error) {
+    if (m_errno == 0) {
+        m_errno = error != 0 ? error : EIO;
+    }
+    return status;
+}
+
 AtomicFile::Status AtomicFile::open(const fs::path& target) {
     abandon();
     m_failed = false;
+    m_errno = 0;
     std::error_code ec;
     fs::path resolved = target;
     if (fs::is_symlink(target, ec)) {
@@ -57,8 +65,11 @@ AtomicFile::Status AtomicFile::open(const fs::path& target) {
     mode_t mode = defaultMode();
     struct stat st {};
     if (::stat(resolved.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || ::access(resolved.c_str(), W_OK) != 0) {
-            return Status::CannotCreate;
+        if (S_ISDIR(st.st_mode)) {
+            return fail(Status::CannotCreate, EISDIR);
+        }
+        if (::access(resolved.c_str(), W_OK) != 0) {
+            return fail(Status::CannotCreate, errno);
         }
         mode = st.st_mode & 07777;
     }
@@ -70,16 +81,17 @@ AtomicFile::Status AtomicFile::open(const fs::path& target) {
     std::string pattern = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        return Status::CannotCreate;
+        return fail(Status::CannotCreate, errno);
     }
     ::fchmod(fd, mode);
     m_temp = pattern;
     m_file = ::fdopen(fd, "wb");
     if (m_file == nullptr) {
+        const int error = errno;
         ::close(fd);
         ::unlink(m_temp.c_str());
         m_temp.clear();
-        return Status::CannotCreate;
+        return fail(Status::CannotCreate, error);
     }
     std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
     return Status::Ok;
@@ -91,6 +103,7 @@ bool AtomicFile::write(const char* data, std::size_t size) {
     }
     if (size != 0 && std::fwrite(data, 1, size, m_file) != size) {
         m_failed = true;
+        fail(Status::WriteFailed, errno);
     }
     return !m_failed;
 }
@@ -101,10 +114,16 @@ bool AtomicFile::write(std::string_view data) {
 
 AtomicFile::Status AtomicFile::commit() {
     if (m_file == nullptr) {
-        return Status::CannotCreate;
+        return fail(Status::CannotCreate, m_errno);
     }
     bool good = !m_failed && std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
-    good = (std::fclose(m_file) == 0) && good;
+    if (!good) {
+        fail(Status::WriteFailed, errno);
+    }
+    if (std::fclose(m_file) != 0 && good) {
+        good = false;
+        fail(Status::WriteFailed, errno);
+    }
     m_file = nullptr;
     if (!good) {
         ::unlink(m_temp.c_str());
@@ -112,9 +131,10 @@ AtomicFile::Status AtomicFile::commit() {
         return Status::WriteFailed;
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(m_temp.c_str());
         m_temp.clear();
-        return Status::CannotCreate;
+        return fail(Status::CannotCreate, error);
     }
     m_temp.clear();
     return Status::Ok;

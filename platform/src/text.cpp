@@ -44,6 +44,14 @@ void copyField(char* field, std::size_t size, std::string_view text) {
     field[n] = '\0';
 }
 
+bool copyWhole(char* field, std::size_t size, std::string_view text) {
+    if (size == 0 || text.size() > size - 1 || text.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    copyField(field, size, text);
+    return true;
+}
+
 std::string fixed(double value, int decimals, int width) {
     char text[400];
     const auto res =

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,7 @@ TEST_F(AtomicFileTest, UncommittedFileLeavesTargetAlone) {
 TEST_F(AtomicFileTest, OpenInMissingFolderCannotCreate) {
     AtomicFile file;
     EXPECT_EQ(file.open(m_dir / "missing" / "job.txt"), AtomicFile::Status::CannotCreate);
+    EXPECT_EQ(file.error(), ENOENT) << "the cause is kept";
     EXPECT_FALSE(file.ok());
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
 }
@@ -111,6 +114,7 @@ TEST_F(AtomicFileTest, WriteFailureKeepsOldFile) {
             status = file.commit();
         }
         EXPECT_EQ(status, AtomicFile::Status::WriteFailed);
+        EXPECT_EQ(file.error(), EFBIG);
         EXPECT_EQ(slurp(m_target), "old contents\n");
         EXPECT_EQ(folderEntries(), std::vector<std::string>{"job.txt"});
     }

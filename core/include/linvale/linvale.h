@@ -34,6 +34,7 @@ enum {
     LV_ERR_OPEN_INPUT = -18, /* OpenDataFile: the input file cannot be opened */
     LV_ERR_FILE_TYPE = -19,  /* OpenDataFile, StoreRawData: no reader for the file type */
     LV_ERR_INDEX = -20,      /* a record index or insertion position outside the job */
+    LV_ERR_INTERNAL = -21,   /* a fault of the library itself; see LinvaleDll_LastErrorText */
     LV_ERR_NOTHING = -30     /* exports: nothing to export */
 };
 
@@ -59,6 +60,15 @@ LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index,
  * any other action changes nothing. err: 0; -3 no such job; -20 no such
  * record. */
 LINVALE_API void MarkEntry(int job, int index, int action, int* err);
+
+/*
+ * The cause of the last failure of a function on the calling thread, in
+ * words ("cannot create '/data/job.lvj': Permission denied"), or "" when
+ * its last call that reports a code succeeded. The text belongs to the
+ * library and stays valid until the thread's next call into it. Every
+ * function with a code reports through it.
+ */
+LINVALE_API const char* LinvaleDll_LastErrorText(void);
 
 /* ---- Switches (process-wide, never reset) ----------------------------- */
 
@@ -277,8 +287,7 @@ typedef struct DownloadParams {
     char jobFile[129];       /* written when the download ends */
     char endMarker[13];      /* text that ends the download; never empty */
     char altEndMarkers[13];  /* further end texts separated by a backslash */
-    char lineTerminator[12]; /* "
-" */
+    char lineTerminator[12]; /* CR LF, the text that ends a line */
     float timeout;           /* seconds without progress before the user is asked */
     int32_t recordCount;     /* out: records stored in the job */
     int32_t job;             /* the job slot that receives the records */
@@ -307,6 +316,20 @@ enum {
  */
 LINVALE_API int StartDownload(const char* title, const PortSettings* port, int fileType,
                               JobSettings* settings, DownloadParams* params, LvWindow* owner);
+
+/*
+ * StartDownload with the end markers, the line terminator and the line mode
+ * of the instrument family that sends `fileType`, as the program's transfer
+ * dialog uses them: for VX-G and VX-H internal data (11, 14) the alternative
+ * end markers "EO T\r\r\n" and "EO T\r\n", which do not fit the 13
+ * characters of DownloadParams.altEndMarkers. The end marker, alternative
+ * markers, line terminator and line mode of `params` are not read. Returns
+ * what StartDownload returns, or -19 for a file type no instrument family
+ * sends (nothing is received).
+ */
+LINVALE_API int LinvaleDll_StartFamilyDownload(const char* title, const PortSettings* port,
+                                               int fileType, JobSettings* settings,
+                                               DownloadParams* params, LvWindow* owner);
 
 /* A self-contained download into slot 0 for host programs: end markers and
  * line mode from the file type, time-out 20000 s, the user asked to prepare
@@ -339,8 +362,7 @@ LINVALE_API void GetUploadString(int job, int index, char* line, int coordOrder,
                                  int numberFormat);
 /* What the plain-line upload sends: the field layout ("PtName,N,E,Z,Code"),
  * the caller's coordinate table (kept alive until the upload has ended), its
- * entry count and the end mode (0 nothing, 1 "EOF
-", 2 character 26). */
+ * entry count and the end mode (0 nothing, 1 "EOF" and CR LF, 2 character 26). */
 LINVALE_API void SetMultiUploadFormat(const char* layout, const CoordTbl* table, int count,
                                       int endMode);
 /*

@@ -7,6 +7,7 @@
 #include "linvale/linvale.h"
 #include "linvale/platform/paths.h"
 #include "linvale/platform/text.h"
+#include "model/library_state.h"
 #include "model/registry_root.h"
 
 namespace linvale {
@@ -39,14 +40,9 @@ std::string withCrLf(std::string_view text) {
 
 }  // namespace
 
-std::string& CalculationLog::overridePath() {
-    static std::string path;
-    return path;
-}
-
 std::filesystem::path CalculationLog::path() const {
-    if (!overridePath().empty()) {
-        return overridePath();
+    if (const std::string& chosen = libraryState().calculationLogPath; !chosen.empty()) {
+        return chosen;
     }
     const std::string folder = registryText("Dir", "App", "");
     return (folder.empty() ? platform::tempDirectory() : std::filesystem::path(folder)) /

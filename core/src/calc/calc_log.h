@@ -28,15 +28,12 @@ class CalculationLog {
     // The next calculation starts at entry 1 with a new file.
     void reset() { m_entry = 1; }
 
-    // The log file: "reproc.txt" in the folder of the library's "Dir"/"App"
-    // setting, or in the temporary folder when that is empty, unless a path
-    // was set.
+    // The log file: the path LinvaleDll_SetCalcLogPath set, or "reproc.txt"
+    // in the folder of the library's "Dir"/"App" setting, or in the
+    // temporary folder when that is empty.
     std::filesystem::path path() const;
-    static void setPath(std::string path) { overridePath() = std::move(path); }
 
   private:
-    static std::string& overridePath();
-
     int m_entry = 1;
     std::filesystem::path m_file;
 };

@@ -15,6 +15,7 @@
 #include "linvale/platform/text.h"
 #include "linvale/platform/ui_host.h"
 #include "model/library_state.h"
+#include "model/status.h"
 
 namespace linvale {
 
@@ -599,43 +600,59 @@ using namespace linvale;
 
 extern "C" {
 
-LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
-                                  int* count, int* err) {
-    int dummyCount = 0;
-    int dummyErr = 0;
-    int& n = count != nullptr ? *count : dummyCount;
-    int& result = err != nullptr ? *err : dummyErr;
-    n = 0;
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || settings == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return nullptr;
-    }
-    try {
-        CoordTable table;
-        result = calculate(*records, *settings, parent, true, table);
-        n = static_cast<int>(table.size());
-        return table.release();
-    } catch (...) {
-        result = 1;
-        return nullptr;
+namespace {
+
+// What the calculation's err means, in words.
+Status calculationStatus(int err) {
+    switch (err) {
+        case 0:
+            return LV_OK;
+        case LV_ERR_LOG:
+            return {err, "the calculation log '" + CalculationLog().path().string() +
+                             "' cannot be written"};
+        default:
+            return {err, "the coordinate table cannot be built"};
     }
 }
 
-LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* parent, int* err) {
-    int dummy = 0;
-    int& result = err != nullptr ? *err : dummy;
+// The calculation of a slot's job; `table` receives the coordinate table.
+Status calculateSlot(int job, const JobSettings* settings, LvWindow* parent, bool progress,
+                     CoordTable& table) {
     Job* records = libraryState().jobs.find(job);
     if (records == nullptr || settings == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return;
+        return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
     }
     try {
-        CoordTable table;
-        result = calculate(*records, *settings, parent, false, table);
-    } catch (...) {
-        result = 1;
+        return calculationStatus(calculate(*records, *settings, parent, progress, table));
+    } catch (const std::bad_alloc&) {
+        return calculationStatus(1);
     }
+}
+
+}  // namespace
+
+LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
+                                  int* count, int* err) {
+    CoordTable table;
+    CoordTbl* entries = nullptr;
+    int n = 0;
+    reportTo(err, [&] {
+        Status status = calculateSlot(job, settings, parent, true, table);
+        n = static_cast<int>(table.size());
+        entries = table.release();
+        return status;
+    });
+    if (count != nullptr) {
+        *count = entries != nullptr ? n : 0;
+    }
+    return entries;
+}
+
+LINVALE_API void Reprocess(int job, const JobSettings* settings, LvWindow* parent, int* err) {
+    reportTo(err, [&] {
+        CoordTable table;
+        return calculateSlot(job, settings, parent, false, table);
+    });
 }
 
 LINVALE_API void FreeCoordTbl(CoordTbl* table) {
@@ -643,7 +660,7 @@ LINVALE_API void FreeCoordTbl(CoordTbl* table) {
 }
 
 LINVALE_API void LinvaleDll_SetCalcLogPath(const char* path) {
-    CalculationLog::setPath(path != nullptr ? path : "");
+    libraryState().calculationLogPath = path != nullptr ? path : "";
 }
 
 }  // extern "C"

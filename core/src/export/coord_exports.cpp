@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "model/diag_log.h"
+#include "calc/name_check.h"
 #include "export/export_file.h"
-#include "model/job_table.h"
+#include "export/exports.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
 #include "linvale/platform/ui_host.h"
-#include "calc/name_check.h"
+#include "model/diag_log.h"
+#include "model/job_table.h"
 
 namespace linvale {
 
@@ -34,65 +35,64 @@ bool checkedName(const char (&field)[17], std::string& name) {
     return exportNameUsable(name);
 }
 
+constexpr const char* kNothingToExport = "No valid coordinate data to export. File not created.";
+
 void reportNothingToExport() {
     ui::MessageBox box;
-    box.text = "No valid coordinate data to export. File not created.";
+    box.text = kNothingToExport;
     ui::host().message(nullptr, box);
 }
 
 // The lines of the ASCII and Civilsoft exports: name, the two plan
 // coordinates in the job's order, optionally the elevation, each followed by
 // the delimiter, then the code (Civilsoft marks it with "*").
-void coordinateList(const JobSettings* settings, const char* path, int job, bool civilsoft,
-                    char delimiter, const CoordExportOptions* options, const int* selection,
-                    int* status) {
-    runExport(status, [&]() -> int {
-        ExportFile file;
-        if (const int opened = file.open(path); opened != LV_OK) {
-            return opened;
+Status coordinateList(const Job& records, const JobSettings& settings, const std::string& path,
+                      bool civilsoft, char delimiter, const CoordExportOptions* options,
+                      const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    const int decimals = options != nullptr ? std::clamp<int>(options->decimals, 0, 15) : 4;
+    const bool withElevation = options == nullptr || options->withElevation != 0;
+    const bool eastingFirst = settings.coord_order == 1;
+    std::string name;
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        if (!selected(selection, i) || !exportedPoint(r, true) || !checkedName(r.PtNum, name)) {
+            continue;
         }
-        const int decimals = options != nullptr ? std::clamp<int>(options->decimals, 0, 15) : 4;
-        const bool withElevation = options == nullptr || options->withElevation != 0;
-        const bool eastingFirst = settings != nullptr && settings->coord_order == 1;
-        const Job& records = exportedJob(job);
-        std::string name;
-        std::size_t written = 0;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            if (!selected(selection, i) || !exportedPoint(r, true) || !checkedName(r.PtNum, name)) {
-                continue;
-            }
-            std::string& out = file.text();
+        std::string& out = file.text();
+        if (civilsoft) {
+            out += "STORE ";
+        }
+        out += name;
+        out += delimiter;
+        out += fixed(eastingFirst ? r.Easting : r.Northing, decimals);
+        out += delimiter;
+        out += fixed(eastingFirst ? r.Northing : r.Easting, decimals);
+        out += delimiter;
+        if (withElevation) {
+            out += fixed(r.Elev, decimals);
+            out += delimiter;
+        }
+        if (r.Code[0] != '\0') {
             if (civilsoft) {
-                out += "STORE ";
+                out += '*';
             }
-            out += name;
-            out += delimiter;
-            out += fixed(eastingFirst ? r.Easting : r.Northing, decimals);
-            out += delimiter;
-            out += fixed(eastingFirst ? r.Northing : r.Easting, decimals);
-            out += delimiter;
-            if (withElevation) {
-                out += fixed(r.Elev, decimals);
-                out += delimiter;
-            }
-            if (r.Code[0] != '\0') {
-                if (civilsoft) {
-                    out += '*';
-                }
-                out += fieldText(r.Code);
-            }
-            out += "\r\n";
-            file.flushIfFull();
-            ++written;
+            out += fieldText(r.Code);
         }
-        if (written == 0) {
-            file.abandon();
-            reportNothingToExport();
-            return LV_ERR_NOTHING;
-        }
-        return file.commit();
-    });
+        out += "\r\n";
+        file.flushIfFull();
+        ++written;
+    }
+    if (written == 0) {
+        file.abandon();
+        reportNothingToExport();
+        return {LV_ERR_NOTHING, kNothingToExport};
+    }
+    return file.commit();
 }
 
 // Group code 10, 20 and 30 lines of a DXF entity.
@@ -205,6 +205,94 @@ Backsight lookAhead(const Job& records, std::size_t station) {
 
 }  // namespace
 
+namespace exports {
+
+Status ascii(const Job& job, const JobSettings& settings, const std::string& path, char delimiter,
+             const CoordExportOptions* options, const int* selection) {
+    return coordinateList(job, settings, path, false, delimiter, options, selection);
+}
+
+Status civilsoft(const Job& job, const JobSettings& settings, const std::string& path,
+                 const CoordExportOptions* options, const int* selection) {
+    return coordinateList(job, settings, path, true, ' ', options, selection);
+}
+
+Status dxf(const Job& records, const DxfExportOptions& options, const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(std::string(fieldText(options.fileName))); !opened.ok()) {
+        return opened;
+    }
+    const bool withStakeout = options.withStakeout == 1;
+    const bool withCodes = options.withCodes != 0;
+    file.text() += " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        if (selected(selection, i) && exportedPoint(r, withStakeout)) {
+            dxfPoint(file.text(), r, options.textHeight, withCodes);
+            file.flushIfFull();
+        }
+    }
+    file.text() += " 0\r\nENDSEC\r\n 0\r\nEOF\r\n";
+    return file.commit();
+}
+
+Status landSoft(const Job& records, const std::string& path, const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    int stations = 0;
+    std::string_view stationBacksight;  // BSN of the last station written
+    std::string name;
+    std::string backsight;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        if (r.Status != LV_STATUS_ACTIVE || !selected(selection, i) || r.SC < LV_SC_ST ||
+            r.SC > LV_SC_SO || !checkedName(r.PtNum, name)) {
+            continue;
+        }
+        LandSoftLine line;
+        if (r.SC == LV_SC_ST) {
+            if (!checkedName(r.BSN, backsight)) {
+                continue;
+            }
+            ++stations;
+            stationBacksight = fieldText(r.BSN);
+            line.put(0, 10, std::to_string(stations));
+            line.put(10, 12, r.PtNumId[0] != '\0' ? fieldText(r.PtNumId) : name);
+            line.put(22, 12, r.BSNID[0] != '\0' ? fieldText(r.BSNID) : backsight);
+            line.number(46, 12, r.HI);
+            line.number(84, 17, r.TrueAz);
+            const Backsight bs = lookAhead(records, i);
+            if (bs.ht != 0.0 && bs.va != 0.0 && bs.sd != 0.0) {
+                line.number(58, 12, bs.ht);
+                line.number(101, 14, bs.va);
+                line.number(115, 14, bs.sd);
+            }
+        } else {
+            if (r.SC == LV_SC_CP && stations > 0 && fieldText(r.PtNum) == stationBacksight) {
+                continue;  // the backsight observation is in the station line
+            }
+            line.put(0, 10, "-");
+            line.put(34, 12, std::to_string(stations));
+            line.number(58, 12, r.HT);
+            line.put(70, 14,
+                     r.OrigPtNum[0] != '\0' ? fieldText(r.OrigPtNum)
+                     : r.Code[0] != '\0'    ? fieldText(r.Code)
+                                            : std::string_view(name));
+            line.number(84, 17, r.HA);
+            line.number(101, 14, r.VA);
+            line.number(115, 14, r.SD);
+        }
+        file.text() += line.text();
+        file.text() += "\r\n";
+        file.flushIfFull();
+    }
+    return file.commit();
+}
+
+}  // namespace exports
+
 }  // namespace linvale
 
 using namespace linvale;
@@ -215,8 +303,11 @@ LINVALE_API void ExportToASCII(const JobSettings* settings, const char* path, in
                                int delimiter, const CoordExportOptions* options,
                                const int* selection, int* status) {
     diagLog("ExportToASCII: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
-    coordinateList(settings, path, job, false, delimiter == LV_ASCII_SPACE ? ' ' : ',', options,
-                   selection, status);
+    reportTo(status, [&] {
+        return exports::ascii(exportedJob(job), settings != nullptr ? *settings : JobSettings{},
+                              pathText(path), delimiter == LV_ASCII_SPACE ? ' ' : ',', options,
+                              selection);
+    });
 }
 
 LINVALE_API void ExportToCivilsoft(const JobSettings* settings, const char* path, int job,
@@ -224,96 +315,30 @@ LINVALE_API void ExportToCivilsoft(const JobSettings* settings, const char* path
                                    int* status) {
     diagLog("ExportToCivilsoft: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
             __LINE__);
-    coordinateList(settings, path, job, true, ' ', options, selection, status);
+    reportTo(status, [&] {
+        return exports::civilsoft(exportedJob(job), settings != nullptr ? *settings : JobSettings{},
+                                  pathText(path), options, selection);
+    });
 }
 
 LINVALE_API void ExportToDXF(const DxfExportOptions* options, int job, const int* selection,
                              int* status) {
-    runExport(status, [&]() -> int {
+    diagLog("ExportToDXF: file=%s (%s %d)\n",
+            options != nullptr ? std::string(fieldText(options->fileName)).c_str() : "", "export",
+            __LINE__);
+    reportTo(status, [&]() -> Status {
         if (options == nullptr) {
-            return LV_ERR_CREATE;
+            return {LV_ERR_CREATE, "no DXF options"};
         }
-        const std::string path(fieldText(options->fileName));
-        diagLog("ExportToDXF: file=%s (%s %d)\n", path.c_str(), "export", __LINE__);
-        ExportFile file;
-        if (const int opened = file.open(path.c_str()); opened != LV_OK) {
-            return opened;
-        }
-        const bool withStakeout = options->withStakeout == 1;
-        const bool withCodes = options->withCodes != 0;
-        file.text() += " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n";
-        const Job& records = exportedJob(job);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            if (selected(selection, i) && exportedPoint(r, withStakeout)) {
-                dxfPoint(file.text(), r, options->textHeight, withCodes);
-                file.flushIfFull();
-            }
-        }
-        file.text() += " 0\r\nENDSEC\r\n 0\r\nEOF\r\n";
-        return file.commit();
+        return exports::dxf(exportedJob(job), *options, selection);
     });
 }
 
 LINVALE_API void ExportToLandSoft(const JobSettings*, const char* path, int job,
                                   const int* selection, int* status) {
-    runExport(status, [&]() -> int {
-        diagLog("ExportToLandSoft: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
-                __LINE__);
-        ExportFile file;
-        if (const int opened = file.open(path); opened != LV_OK) {
-            return opened;
-        }
-        const Job& records = exportedJob(job);
-        int stations = 0;
-        std::string_view stationBacksight;  // BSN of the last station written
-        std::string name;
-        std::string backsight;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            if (r.Status != LV_STATUS_ACTIVE || !selected(selection, i) || r.SC < LV_SC_ST ||
-                r.SC > LV_SC_SO || !checkedName(r.PtNum, name)) {
-                continue;
-            }
-            LandSoftLine line;
-            if (r.SC == LV_SC_ST) {
-                if (!checkedName(r.BSN, backsight)) {
-                    continue;
-                }
-                ++stations;
-                stationBacksight = fieldText(r.BSN);
-                line.put(0, 10, std::to_string(stations));
-                line.put(10, 12, r.PtNumId[0] != '\0' ? fieldText(r.PtNumId) : name);
-                line.put(22, 12, r.BSNID[0] != '\0' ? fieldText(r.BSNID) : backsight);
-                line.number(46, 12, r.HI);
-                line.number(84, 17, r.TrueAz);
-                const Backsight bs = lookAhead(records, i);
-                if (bs.ht != 0.0 && bs.va != 0.0 && bs.sd != 0.0) {
-                    line.number(58, 12, bs.ht);
-                    line.number(101, 14, bs.va);
-                    line.number(115, 14, bs.sd);
-                }
-            } else {
-                if (r.SC == LV_SC_CP && stations > 0 && fieldText(r.PtNum) == stationBacksight) {
-                    continue;  // the backsight observation is in the station line
-                }
-                line.put(0, 10, "-");
-                line.put(34, 12, std::to_string(stations));
-                line.number(58, 12, r.HT);
-                line.put(70, 14,
-                         r.OrigPtNum[0] != '\0' ? fieldText(r.OrigPtNum)
-                         : r.Code[0] != '\0'    ? fieldText(r.Code)
-                                                : std::string_view(name));
-                line.number(84, 17, r.HA);
-                line.number(101, 14, r.VA);
-                line.number(115, 14, r.SD);
-            }
-            file.text() += line.text();
-            file.text() += "\r\n";
-            file.flushIfFull();
-        }
-        return file.commit();
-    });
+    diagLog("ExportToLandSoft: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
+    reportTo(status,
+             [&] { return exports::landSoft(exportedJob(job), pathText(path), selection); });
 }
 
 LINVALE_API int NExportToASCII(void) {

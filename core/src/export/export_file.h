@@ -9,17 +9,19 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/job_table.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
 #include "linvale/platform/text.h"
+#include "model/job_table.h"
+#include "model/status.h"
 
 namespace linvale {
 
 class ExportFile {
   public:
-    // 0, or -2 when the file cannot be created (a null or empty path too).
-    int open(const char* path);
+    // 0, or -2 when the file cannot be created (an empty path too), with the
+    // reason.
+    Status open(const std::string& path);
 
     // The text still to be written; append to it and call flushIfFull().
     std::string& text() { return m_text; }
@@ -29,9 +31,9 @@ class ExportFile {
         }
     }
 
-    // Writes what is left and replaces the target: 0, -2 or -3. On failure
-    // the target is left as it was.
-    int commit();
+    // Writes what is left and replaces the target: 0, -2 or -3 with the
+    // reason. On failure the target is left as it was.
+    Status commit();
     // Drops everything written; the target is left as it was.
     void abandon();
 
@@ -42,22 +44,6 @@ class ExportFile {
     platform::AtomicFile m_file;
     std::string m_text;
 };
-
-// Runs the body of an export, which returns its status code, and stores the
-// code through `status` (which may be null). Running out of memory fails
-// like a write.
-template <typename Body>
-void runExport(int* status, Body&& body) {
-    int result = LV_ERR_WRITE;
-    try {
-        result = body();
-    } catch (...) {
-        result = LV_ERR_WRITE;
-    }
-    if (status != nullptr) {
-        *status = result;
-    }
-}
 
 // Where a station's coordinates come from in the field-book exports: the
 // nearest earlier active record of a coordinate-bearing type (SS to MP, MC,

@@ -2,23 +2,32 @@
 // NEZ) and the line work that the shots' feature codes name (figures begun,
 // continued, closed and ended).
 #include <cctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "calc/calculation.h"
-#include "model/diag_log.h"
+#include "calc/name_check.h"
 #include "export/export_file.h"
-#include "model/job_table.h"
-#include "model/library_state.h"
+#include "export/exports.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
-#include "calc/name_check.h"
+#include "model/diag_log.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
 
 namespace linvale {
 
 namespace {
+
+// The figures of one export: the current figure and the names of the open
+// figures (upper case).
+struct Figures {
+    std::string current;
+    std::set<std::string, std::less<>> open;
+};
 
 using platform::fieldText;
 using platform::fixed;
@@ -102,8 +111,7 @@ constexpr const char* kLineEnd = "\r\n";
 // code names, each on a line of its own, the observation written once.
 class FigureTranslation {
   public:
-    FigureTranslation(LibraryState::FbkFigures& figures, const std::string& line,
-                      std::string_view code)
+    FigureTranslation(Figures& figures, const std::string& line, std::string_view code)
         : m_figures(figures), m_line(line), m_code(code) {}
 
     std::string run() {
@@ -229,13 +237,13 @@ class FigureTranslation {
         return "END" + std::string(kLineEnd) + plain();
     }
 
-    LibraryState::FbkFigures& m_figures;
+    Figures& m_figures;
     const std::string& m_line;
     std::string_view m_code;
 };
 
 // The line of a comment: a figure command, a recall, or a note.
-std::string commentLine(std::string_view notes, LibraryState::FbkFigures& figures) {
+std::string commentLine(std::string_view notes, Figures& figures) {
     const std::size_t start = notes.find_first_not_of(' ');
     if (start == std::string_view::npos) {
         return {};  // nothing to write
@@ -288,7 +296,7 @@ std::string header(const JobSettings& s) {
 class FbkWriter {
   public:
     FbkWriter(const Job& records, const CoordTbl* table, int count, bool withElevation,
-              LibraryState::FbkFigures& figures, std::string& out)
+              Figures& figures, std::string& out)
         : m_figures(figures), m_out(out), m_withElevation(withElevation) {
         // The elevations that remote-benchmark comments give their station
         // setups (the nearest one before each comment), and which backsight
@@ -369,7 +377,7 @@ class FbkWriter {
         m_out += '"';
     }
 
-    LibraryState::FbkFigures& m_figures;
+    Figures& m_figures;
     std::string& m_out;
     bool m_withElevation;
     std::unordered_map<std::size_t, double> m_benchmarks;
@@ -382,51 +390,61 @@ class FbkWriter {
 
 }  // namespace linvale
 
+namespace linvale::exports {
+
+Status softFbk(const Job& records, const JobSettings& settings, const std::string& path,
+               const CoordExportOptions* options, const int* selection, const CoordTbl* table,
+               int count) {
+    // The figures of this export: the current one and the names of the open
+    // ones.
+    Figures figures;
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    file.text() += header(settings);
+    FbkWriter writer(records, table, count, options == nullptr || options->withElevation != 0,
+                     figures, file.text());
+    PointHistory points(records);
+    std::string name;
+    std::string backsight;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        name.assign(fieldText(r.PtNum));
+        if (r.Status == LV_STATUS_ACTIVE && selected(selection, i) &&
+            (r.SC == LV_SC_CO || exportNameUsable(name))) {
+            if (r.SC == LV_SC_CO) {
+                writer.comment(r);
+            } else if (r.SC == LV_SC_ST) {
+                backsight.assign(fieldText(r.BSN));
+                if (exportNameUsable(backsight)) {
+                    writer.station(i, r, name, backsight, points.latest(fieldText(r.PtNum)));
+                }
+            } else if (isMeasurement(r.SC)) {
+                writer.shot(r, name);
+            } else if (isCoordinateRecord(r.SC)) {
+                writer.coordinates(r, name);
+            }  // face observations and invalid records give nothing
+        }
+        points.note(r);
+        file.flushIfFull();
+    }
+    return file.commit();
+}
+
+}  // namespace linvale::exports
+
 using namespace linvale;
 
 extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const char* path, int job,
                                             const CoordExportOptions* options, const int* selection,
                                             const CoordTbl* table, int count, int* status) {
-    runExport(status, [&]() -> int {
-        diagLog("ExportToSoftFBK: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
-                __LINE__);
-        LibraryState::FbkFigures& figures = libraryState().fbkFigures;
-        figures = {};
+    diagLog("ExportToSoftFBK: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
+    reportTo(status, [&]() -> Status {
         if (settings == nullptr) {
-            return LV_ERR_CREATE;
+            return {LV_ERR_CREATE, "no job settings"};
         }
-        const Job& records = exportedJob(job);
-        ExportFile file;
-        if (const int opened = file.open(path); opened != LV_OK) {
-            return opened;
-        }
-        file.text() += header(*settings);
-        FbkWriter writer(records, table, count, options == nullptr || options->withElevation != 0,
-                         figures, file.text());
-        PointHistory points(records);
-        std::string name;
-        std::string backsight;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            name.assign(fieldText(r.PtNum));
-            if (r.Status == LV_STATUS_ACTIVE && selected(selection, i) &&
-                (r.SC == LV_SC_CO || exportNameUsable(name))) {
-                if (r.SC == LV_SC_CO) {
-                    writer.comment(r);
-                } else if (r.SC == LV_SC_ST) {
-                    backsight.assign(fieldText(r.BSN));
-                    if (exportNameUsable(backsight)) {
-                        writer.station(i, r, name, backsight, points.latest(fieldText(r.PtNum)));
-                    }
-                } else if (isMeasurement(r.SC)) {
-                    writer.shot(r, name);
-                } else if (isCoordinateRecord(r.SC)) {
-                    writer.coordinates(r, name);
-                }  // face observations and invalid records give nothing
-            }
-            points.note(r);
-            file.flushIfFull();
-        }
-        return file.commit();
+        return exports::softFbk(exportedJob(job), *settings, pathText(path), options, selection,
+                                table, count);
     });
 }

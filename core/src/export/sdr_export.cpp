@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "model/diag_log.h"
+#include "calc/name_check.h"
 #include "export/export_file.h"
-#include "model/job_table.h"
+#include "export/exports.h"
+#include "format/units.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
-#include "calc/name_check.h"
-#include "format/units.h"
+#include "model/diag_log.h"
+#include "model/job_table.h"
 
 namespace linvale {
 
@@ -193,53 +194,62 @@ class SdrWriter {
 
 }  // namespace linvale
 
+namespace linvale::exports {
+
+Status sdr(const Job& records, const JobSettings& settings, const std::string& path,
+           const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    std::string& out = file.text();
+    SdrWriter writer(settings, out);
+    writer.header(platform::localFileTime());
+    out += "10NM";
+    text(out, shortName(path.c_str()), 16);
+    out += "\r\n";
+
+    PointHistory points(records);
+    std::string name;
+    std::string backsight;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        const bool written = r.Status == LV_STATUS_ACTIVE && selected(selection, i);
+        if (written && r.SC == LV_SC_CO) {
+            writer.note(r);
+        } else if (written) {
+            name.assign(fieldText(r.PtNum));
+            if (!exportNameUsable(name)) {
+                continue;
+            }
+            if (r.SC == LV_SC_ST) {
+                backsight.assign(fieldText(r.BSN));
+                if (exportNameUsable(backsight)) {
+                    writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
+                }
+            } else if (isMeasurement(r.SC) || r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
+                writer.observation(r, name);
+            } else if (isCoordinateRecord(r.SC)) {
+                writer.coordinates(r, name);
+            }  // invalid records give nothing
+        }
+        points.note(r);
+        file.flushIfFull();
+    }
+    return file.commit();
+}
+
+}  // namespace linvale::exports
+
 using namespace linvale;
 
 extern "C" LINVALE_API void ExportToSDR2x(const JobSettings* settings, const char* path, int job,
                                           const int* selection, int* status) {
-    runExport(status, [&]() -> int {
-        diagLog("ExportToSDR2x: file=%s (%s %d)\n", path != nullptr ? path : "", "export",
-                __LINE__);
-        ExportFile file;
-        if (const int opened = settings != nullptr ? file.open(path) : LV_ERR_CREATE;
-            opened != LV_OK) {
-            return opened;
+    diagLog("ExportToSDR2x: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
+    reportTo(status, [&]() -> Status {
+        if (settings == nullptr) {
+            return {LV_ERR_CREATE, "no job settings"};
         }
-        std::string& out = file.text();
-        SdrWriter writer(*settings, out);
-        writer.header(platform::localFileTime());
-        out += "10NM";
-        text(out, shortName(path), 16);
-        out += "\r\n";
-
-        const Job& records = exportedJob(job);
-        PointHistory points(records);
-        std::string name;
-        std::string backsight;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            const bool written = r.Status == LV_STATUS_ACTIVE && selected(selection, i);
-            if (written && r.SC == LV_SC_CO) {
-                writer.note(r);
-            } else if (written) {
-                name.assign(fieldText(r.PtNum));
-                if (!exportNameUsable(name)) {
-                    continue;
-                }
-                if (r.SC == LV_SC_ST) {
-                    backsight.assign(fieldText(r.BSN));
-                    if (exportNameUsable(backsight)) {
-                        writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
-                    }
-                } else if (isMeasurement(r.SC) || r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
-                    writer.observation(r, name);
-                } else if (isCoordinateRecord(r.SC)) {
-                    writer.coordinates(r, name);
-                }  // invalid records give nothing
-            }
-            points.note(r);
-            file.flushIfFull();
-        }
-        return file.commit();
+        return exports::sdr(exportedJob(job), *settings, pathText(path), selection);
     });
 }

@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "model/diag_log.h"
+#include "calc/name_check.h"
 #include "export/export_file.h"
-#include "model/job_table.h"
+#include "export/exports.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
-#include "calc/name_check.h"
+#include "model/diag_log.h"
+#include "model/job_table.h"
 
 namespace linvale {
 
@@ -170,59 +171,65 @@ class TdsWriter {
 
 }  // namespace linvale
 
+namespace linvale::exports {
+
+Status tds(const Job& records, const JobSettings& settings, const std::string& path,
+           const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    std::string& out = file.text();
+    const std::tm now = platform::localFileTime();
+    out += "JB,NM";
+    out += path;
+    out += platform::strprintf(",DT%02d-%02d-%4d,TM%02d:%02d:%02d\r\n", now.tm_mon + 1, now.tm_mday,
+                               now.tm_year + 1900, now.tm_hour, now.tm_min, now.tm_sec);
+    out += "MO,AD" + std::to_string(settings.zero_azimuth) + ",UN" + unitDigit(settings.dist_unit) +
+           ",SF" + fixed(settings.scale_factor, 4) + ",EC" + std::to_string(settings.cr_adjust) +
+           ",EO0.0000,AU" + angleDigit(settings.angle_unit) + "\r\n";
+
+    TdsWriter writer(settings, out);
+    PointHistory points(records);
+    std::string name;
+    std::string backsight;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SurveyRecord& r = records[i];
+        name.assign(fieldText(r.PtNum));
+        if (r.Status != LV_STATUS_INVALID && selected(selection, i) && exportNameUsable(name)) {
+            writer.beginRecord(r.Status == LV_STATUS_DELETED);
+            if (r.SC == LV_SC_CO) {
+                writer.comment(r);
+            } else if (r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
+                writer.face(r, name);
+            } else if (r.SC == LV_SC_ST) {
+                backsight.assign(fieldText(r.BSN));
+                if (exportNameUsable(backsight)) {
+                    writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
+                }
+            } else if (isMeasurement(r.SC)) {
+                writer.observation(r, name);
+            } else if (isCoordinateRecord(r.SC)) {
+                writer.coordinates(r, name);
+            }  // invalid records give nothing
+        }
+        points.note(r);
+        file.flushIfFull();
+    }
+    return file.commit();
+}
+
+}  // namespace linvale::exports
+
 using namespace linvale;
 
 extern "C" LINVALE_API void ExportToTDS(const JobSettings* settings, const char* path, int job,
                                         const int* selection, int* status) {
-    runExport(status, [&]() -> int {
-        diagLog("ExportToTDS: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
+    diagLog("ExportToTDS: file=%s (%s %d)\n", path != nullptr ? path : "", "export", __LINE__);
+    reportTo(status, [&]() -> Status {
         if (settings == nullptr) {
-            return LV_ERR_CREATE;
+            return {LV_ERR_CREATE, "no job settings"};
         }
-        ExportFile file;
-        if (const int opened = file.open(path); opened != LV_OK) {
-            return opened;
-        }
-        std::string& out = file.text();
-        const std::tm now = platform::localFileTime();
-        out += "JB,NM";
-        out += path;
-        out += platform::strprintf(",DT%02d-%02d-%4d,TM%02d:%02d:%02d\r\n", now.tm_mon + 1,
-                                   now.tm_mday, now.tm_year + 1900, now.tm_hour, now.tm_min,
-                                   now.tm_sec);
-        out += "MO,AD" + std::to_string(settings->zero_azimuth) + ",UN" +
-               unitDigit(settings->dist_unit) + ",SF" + fixed(settings->scale_factor, 4) + ",EC" +
-               std::to_string(settings->cr_adjust) + ",EO0.0000,AU" +
-               angleDigit(settings->angle_unit) + "\r\n";
-
-        TdsWriter writer(*settings, out);
-        const Job& records = exportedJob(job);
-        PointHistory points(records);
-        std::string name;
-        std::string backsight;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const SurveyRecord& r = records[i];
-            name.assign(fieldText(r.PtNum));
-            if (r.Status != LV_STATUS_INVALID && selected(selection, i) && exportNameUsable(name)) {
-                writer.beginRecord(r.Status == LV_STATUS_DELETED);
-                if (r.SC == LV_SC_CO) {
-                    writer.comment(r);
-                } else if (r.SC == LV_SC_F1 || r.SC == LV_SC_F2) {
-                    writer.face(r, name);
-                } else if (r.SC == LV_SC_ST) {
-                    backsight.assign(fieldText(r.BSN));
-                    if (exportNameUsable(backsight)) {
-                        writer.station(r, name, backsight, points.latest(fieldText(r.PtNum)));
-                    }
-                } else if (isMeasurement(r.SC)) {
-                    writer.observation(r, name);
-                } else if (isCoordinateRecord(r.SC)) {
-                    writer.coordinates(r, name);
-                }  // invalid records give nothing
-            }
-            points.note(r);
-            file.flushIfFull();
-        }
-        return file.commit();
+        return exports::tds(exportedJob(job), *settings, pathText(path), selection);
     });
 }

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "format/fields.h"
-#include "linvale/linvale.h"
 #include "format/raw_reader.h"
 #include "format/units.h"
+#include "linvale/linvale.h"
+#include "model/status.h"
 
 namespace linvale::readers {
 
@@ -703,26 +704,20 @@ using namespace linvale;
 
 extern "C" LINVALE_API int VXCToInt(const char* lines, int n, int recordsBefore, int job, int* err,
                                     const JobSettings* settings, int recIndex) {
-    int dummy = 0;
-    int& result = err != nullptr ? *err : dummy;
-    result = 0;
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return 0;
-    }
-    if (recIndex >= 0 && !records->contains(recIndex)) {
-        result = LV_ERR_INDEX;
-        return 0;
-    }
-    if (lines == nullptr || settings == nullptr || n <= 0) {
-        return 0;
-    }
-    try {
-        return readers::readVxc(reinterpret_cast<const LineSlot*>(lines), n, recordsBefore,
-                                *records, *settings, recIndex);
-    } catch (...) {
-        result = LV_ERR_MEMORY;
-        return 0;
-    }
+    int produced = 0;
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr) {
+            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+        }
+        if (recIndex >= 0 && !records->contains(recIndex)) {
+            return {LV_ERR_INDEX, "record " + std::to_string(recIndex) + " is outside the job"};
+        }
+        if (lines != nullptr && settings != nullptr && n > 0) {
+            produced = readers::readVxc(reinterpret_cast<const LineSlot*>(lines), n, recordsBefore,
+                                        *records, *settings, recIndex);
+        }
+        return LV_OK;
+    });
+    return produced;
 }

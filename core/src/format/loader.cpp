@@ -1,5 +1,6 @@
 #include "format/loader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "model/diag_log.h"
+#include "calc/calculation.h"
+#include "export/exports.h"
 #include "format/instrument_readers.h"
 #include "format/line_reader.h"
-#include "linvale/linvale.h"
 #include "format/raw_reader.h"
 #include "format/raw_settings.h"
+#include "linvale/linvale.h"
+#include "model/diag_log.h"
 
 namespace linvale {
 
@@ -25,30 +28,35 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void writeJobFile(const char* jobPath, JobSettings* settings, int recCount, int job, int* err) {
-    if (jobPath == nullptr || *jobPath == '\0') {
-        return;
+// Loading calculates by itself only when the caller has not taken the
+// calculation into its own hands. Its outcome is the calculation log's
+// business: loading goes on whatever it gives.
+void calculateUnlessDeferred(Job& job, const JobSettings& settings, LvWindow* parent) {
+    const LibraryState& state = libraryState();
+    if (state.peglineMode == 0 && state.deferReprocess == 0) {
+        CoordTable table;
+        calculate(job, settings, parent, false, table);
     }
-    std::vector<int> selection(static_cast<std::size_t>(recCount > 0 ? recCount : 0), 1);
-    ExportQuarnRaw(jobPath, settings, recCount, job, selection.data(), err);
+}
+
+Status writeJobFile(const Job& job, const std::string& jobPath, const JobSettings& settings,
+                    int recCount) {
+    if (jobPath.empty()) {
+        return LV_OK;
+    }
+    return exports::quarnRaw(job, settings, jobPath,
+                             static_cast<std::size_t>(recCount > 0 ? recCount : 0), nullptr);
+}
+
+const FileType* requireFileType(int number, Status& status) {
+    const FileType* type = fileTypeOf(number);
+    if (type == nullptr) {
+        status = {LV_ERR_FILE_TYPE, "no reader for file type " + std::to_string(number)};
+    }
+    return type;
 }
 
 }  // namespace
-
-bool isRawTextType(int fileType) {
-    switch (fileType) {
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 12:
-        case 15:
-        case 16:
-            return true;
-        default:
-            return false;
-    }
-}
 
 int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
                   const JobSettings& fileSettings, int recIndex) {
@@ -61,7 +69,7 @@ int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& job
         }
         if (recIndex < 0) {
             job.push_back(record);
-        } else if (produced == 0) {
+        } else if (produced == 0 && job.contains(recIndex)) {
             job[static_cast<std::size_t>(recIndex)] = record;
         }
         ++produced;
@@ -69,42 +77,91 @@ int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& job
     return produced;
 }
 
-bool hasReader(int fileType) {
-    switch (fileType) {
-        case 0:
-        case 1:
-        case 2:
-        case 7:
-        case 9:
-        case 11:
-        case 14:
-            return true;
-        default:
-            return isRawTextType(fileType);
+int readBlock(const FileType& type, const LineSlot* lines, int n, Job& job,
+              const JobSettings& jobSettings, const JobSettings& fileSettings) {
+    switch (type.reader) {
+        case Reader::Rc1:
+            return readers::readRc1(lines, n, job, jobSettings, -1);
+        case Reader::Vxa:
+            return readers::readVxa(lines, n, job, jobSettings, -1);
+        case Reader::CoordinateList:
+            return readers::readCoordinateList(lines, n, job, jobSettings, -1);
+        case Reader::VxbVxc:
+            return readers::readVxc(lines, n, static_cast<int>(job.size()), job, jobSettings, -1);
+        case Reader::InternalData:
+            return readers::readInternalData(lines, n, job, jobSettings, -1);
+        case Reader::Raw:
+            return parseRawLines(lines, n, job, jobSettings, fileSettings, -1);
     }
+    return 0;
 }
 
-int readBlock(int fileType, const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
-              const JobSettings& fileSettings) {
-    switch (fileType) {
-        case 0:
-            return readers::readRc1(lines, n, job, jobSettings, -1);
-        case 1:
-            return readers::readVxa(lines, n, job, jobSettings, -1);
-        case 2:
-            return readers::readCoordinateList(lines, n, job, jobSettings, -1);
-        case 7:
-        case 9:
-            return readers::readVxc(lines, n, static_cast<int>(job.size()), job, jobSettings, -1);
-        case 11:
-        case 14:
-            return readers::readInternalData(lines, n, job, jobSettings, -1);
-        default:
-            if (isRawTextType(fileType)) {
-                return parseRawLines(lines, n, job, jobSettings, fileSettings, -1);
-            }
-            return LV_ERR_FILE_TYPE;
+Status openDataFile(Job& job, const std::string& inPath, const std::string& jobPath,
+                    const FileType& type, JobSettings& settings, LvWindow* parent, int& recCount) {
+    recCount = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(inPath.c_str(), "rb"));
+    if (!file) {
+        return {LV_ERR_OPEN_INPUT,
+                "cannot open '" + inPath + "': " + std::strerror(errno != 0 ? errno : ENOENT)};
     }
+    const Status readError{LV_ERR_READ, "error reading '" + inPath + "'"};
+    LineReader reader(file.get());
+    auto block = std::make_unique<LineSlot[]>(kSettingsBlock);
+    // The units and conventions the file was written in.
+    JobSettings fileSettings = settings;
+    bool ended = false;
+
+    if (type.rawText) {
+        // The settings header: the first lines, each cut at its line end; a
+        // piece of an over-long line, or a last line without a line end,
+        // counts as empty here.
+        int n = 0;
+        while (n < kSettingsBlock && reader.next(block[n], ended)) {
+            if (!ended) {
+                block[n].text[0] = '\0';
+            }
+            ++n;
+        }
+        if (reader.failed()) {
+            return readError;
+        }
+        raw::GetQuarnRawSettings(block.get(), &fileSettings, &settings, n, type.number);
+        if (type.jobFile && fileSettings.angle_unit == 'I') {
+            return {LV_ERR_READ, "'" + inPath + "' is a job file in decimal degrees"};
+        }
+        if (!reader.rewind()) {
+            return readError;
+        }
+    }
+
+    for (bool more = true; more;) {
+        int n = 0;
+        while (n < kReadBlock) {
+            if (!reader.next(block[n], ended)) {
+                more = false;
+                break;
+            }
+            if (!ended) {
+                // A last line that ends the transfer mark is cut right after it.
+                if (char* mark = std::strstr(block[n].text, "EOF :"); mark != nullptr) {
+                    mark[5] = '\0';
+                }
+            }
+            ++n;
+        }
+        if (reader.failed()) {
+            return readError;
+        }
+        if (n > 0) {
+            recCount += readBlock(type, block.get(), n, job, settings, fileSettings);
+        }
+    }
+    calculateUnlessDeferred(job, settings, parent);
+    file.reset();
+    if (type.jobFile) {
+        return LV_OK;
+    }
+    return writeJobFile(job, jobPath, settings, recCount);
 }
 
 void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSettings* settings,
@@ -123,42 +180,38 @@ void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSett
             buffer.insert(buffer.end(), slots, slots + numRec);
         } catch (const std::bad_alloc&) {
             std::vector<LineSlot>().swap(buffer);
-            *err = LV_ERR_MEMORY;
+            *err = report({LV_ERR_MEMORY, "the download buffer cannot be enlarged"});
         }
         return;
     }
 
     // End of the transfer.
+    Status status;
     const int total = static_cast<int>(buffer.size());
-    JobSettings fileSettings = *settings;
-    if ((fileType == 3 || fileType == 5 || fileType == 12 || fileType == 16) && *err == 0) {
-        raw::GetQuarnRawSettings(buffer.data(), &state.fileSettings, settings, total, fileType);
-        fileSettings = state.fileSettings;
-    }
     int stored = 0;
+    const FileType* type = requireFileType(fileType, status);
     Job* records = state.jobs.find(job);
     if (records == nullptr) {
-        *err = LV_ERR_NO_JOB;
-    } else {
+        status = {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+    }
+    if (type != nullptr && records != nullptr) {
+        JobSettings fileSettings = *settings;
+        if (type->settingsInDownload && *err == 0) {
+            raw::GetQuarnRawSettings(buffer.data(), &fileSettings, settings, total, fileType);
+        }
         for (int first = 0; first < total; first += kReadBlock) {
             const int n = total - first < kReadBlock ? total - first : kReadBlock;
-            const int kept =
-                readBlock(fileType, buffer.data() + first, n, *records, *settings, fileSettings);
-            if (kept < 0) {
-                *err = kept;
-                break;
-            }
-            stored += kept;
+            stored += readBlock(*type, buffer.data() + first, n, *records, *settings, fileSettings);
         }
-    }
-    if (records != nullptr && !state.peglineMode && !state.deferReprocess) {
-        int calculationErr = 0;
-        Reprocess(job, settings, parent, &calculationErr);
+        calculateUnlessDeferred(*records, *settings, parent);
     }
     std::vector<LineSlot>().swap(buffer);
     *recCount = stored;
-    if (records != nullptr && *err != LV_ERR_FILE_TYPE) {
-        writeJobFile(jobPath, settings, stored, job, err);
+    if (status.ok()) {
+        status = writeJobFile(*records, jobPath != nullptr ? jobPath : "", *settings, stored);
+    }
+    if (!status.ok()) {
+        *err = report(status);
     }
 }
 
@@ -169,137 +222,47 @@ using namespace linvale;
 extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileType,
                                          int job, int* err, int* recCount, JobSettings* settings,
                                          LvWindow* parent) {
-    int errDummy = 0;
-    int countDummy = 0;
-    int& result = err != nullptr ? *err : errDummy;
-    int& count = recCount != nullptr ? *recCount : countDummy;
-    result = 0;
-    count = 0;
-    try {
-        LibraryState& state = libraryState();
-        Job* records = state.jobs.find(job);
+    int count = 0;
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
         if (records == nullptr) {
-            result = LV_ERR_NO_JOB;
-            return;
+            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
         }
         if (settings == nullptr || inPath == nullptr) {
-            result = LV_ERR_OPEN_INPUT;
-            return;
+            return {LV_ERR_OPEN_INPUT, "no input file or no job settings"};
         }
-        if (!hasReader(fileType)) {
-            result = LV_ERR_FILE_TYPE;
-            return;
+        Status status;
+        const FileType* type = requireFileType(fileType, status);
+        if (type == nullptr) {
+            return status;
         }
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(inPath, "rb"));
-        if (!file) {
-            result = LV_ERR_OPEN_INPUT;
-            return;
-        }
-        LineReader reader(file.get());
-        auto block = std::make_unique<LineSlot[]>(kSettingsBlock);
-        JobSettings fileSettings = *settings;
-        bool ended = false;
-
-        if (isRawTextType(fileType)) {
-            // The settings header: the first lines, each cut at its line end;
-            // a piece of an over-long line, or a last line without a line end,
-            // counts as empty here.
-            int n = 0;
-            while (n < kSettingsBlock && reader.next(block[n], ended)) {
-                if (!ended) {
-                    block[n].text[0] = '\0';
-                }
-                ++n;
-            }
-            if (reader.failed()) {
-                result = LV_ERR_READ;
-                return;
-            }
-            raw::GetQuarnRawSettings(block.get(), &state.fileSettings, settings, n, fileType);
-            fileSettings = state.fileSettings;
-            if (fileType == 4 && fileSettings.angle_unit == 'I') {
-                result = LV_ERR_READ;
-                return;
-            }
-            if (!reader.rewind()) {
-                result = LV_ERR_READ;
-                return;
-            }
-        }
-
-        bool more = true;
-        while (result == 0 && more) {
-            int n = 0;
-            while (n < kReadBlock) {
-                if (!reader.next(block[n], ended)) {
-                    more = false;
-                    break;
-                }
-                if (!ended) {
-                    // A last line that ends the transfer mark is cut right after it.
-                    if (char* mark = std::strstr(block[n].text, "EOF :"); mark != nullptr) {
-                        mark[5] = '\0';
-                    }
-                }
-                ++n;
-            }
-            if (reader.failed()) {
-                result = LV_ERR_READ;
-                break;
-            }
-            if (n > 0) {
-                const int kept =
-                    readBlock(fileType, block.get(), n, *records, *settings, fileSettings);
-                if (kept < 0) {
-                    result = kept;
-                    break;
-                }
-                count += kept;
-            }
-        }
-        // Loading calculates by itself only when the caller has not taken
-        // the calculation into its own hands.
-        if (!state.peglineMode && !state.deferReprocess && result == 0) {
-            int calculationErr = 0;
-            Reprocess(job, settings, parent, &calculationErr);
-        }
-        file.reset();
-        if (result != 0 || fileType == 4) {
-            return;
-        }
-        writeJobFile(jobPath, settings, count, job, &result);
-    } catch (const std::bad_alloc&) {
-        result = LV_ERR_MEMORY;
-    } catch (...) {
-        result = LV_ERR_READ;
+        return openDataFile(*records, inPath, pathText(jobPath), *type, *settings, parent, count);
+    });
+    if (recCount != nullptr) {
+        *recCount = count;
     }
 }
 
 extern "C" LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int* err,
                                          const JobSettings* jobSettings,
                                          const JobSettings* fileSettings, int recIndex) {
-    int dummy = 0;
-    int& result = err != nullptr ? *err : dummy;
-    result = 0;
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return 0;
-    }
-    if (recIndex >= 0 && !records->contains(recIndex)) {
-        result = LV_ERR_INDEX;
-        return 0;
-    }
-    if (lines == nullptr || jobSettings == nullptr || n <= 0) {
-        return 0;
-    }
-    try {
-        return parseRawLines(reinterpret_cast<const LineSlot*>(lines), n, *records, *jobSettings,
-                             fileSettings != nullptr ? *fileSettings : *jobSettings, recIndex);
-    } catch (...) {
-        result = LV_ERR_MEMORY;
-        return 0;
-    }
+    int produced = 0;
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr) {
+            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+        }
+        if (recIndex >= 0 && !records->contains(recIndex)) {
+            return {LV_ERR_INDEX, "record " + std::to_string(recIndex) + " is outside the job"};
+        }
+        if (lines != nullptr && jobSettings != nullptr && n > 0) {
+            produced =
+                parseRawLines(reinterpret_cast<const LineSlot*>(lines), n, *records, *jobSettings,
+                              fileSettings != nullptr ? *fileSettings : *jobSettings, recIndex);
+        }
+        return LV_OK;
+    });
+    return produced;
 }
 
 extern "C" LINVALE_API int ReParseSingleRecord(int job, const JobSettings* settings,
@@ -311,6 +274,9 @@ extern "C" LINVALE_API int ReParseSingleRecord(int job, const JobSettings* setti
     // A negative index would append: only a record of the job is re-read.
     const Job* records = libraryState().jobs.find(job);
     if (records == nullptr || !records->contains(recIndex)) {
+        report({records == nullptr ? LV_ERR_NO_JOB : LV_ERR_INDEX,
+                "record " + std::to_string(recIndex) + " of job " + std::to_string(job) +
+                    " does not exist"});
         return 0;
     }
     int err = 0;

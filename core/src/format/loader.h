@@ -2,29 +2,34 @@
 // file type.
 #pragma once
 
-#include "model/library_state.h"
+#include <string>
+
+#include "format/file_types.h"
 #include "linvale/records.h"
+#include "model/library_state.h"
+#include "model/status.h"
 
 namespace linvale {
 
-// True for the file types read as raw text, whose settings lines tell the
-// file's units: 3, 4, 5, 6, 12, 15, 16.
-bool isRawTextType(int fileType);
-
-// True for the file types a reader serves: the raw text types and 0, 1, 2,
-// 7, 9, 11, 14.
-bool hasReader(int fileType);
-
-// Reads one block of line slots with the reader of `fileType` and appends the
-// records to `job`. Returns the number of records appended, or
-// LV_ERR_FILE_TYPE when no reader serves the file type.
-int readBlock(int fileType, const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
-              const JobSettings& fileSettings);
+// Reads one block of line slots with the reader of `type` and appends the
+// records to `job`. Returns the number of records appended.
+int readBlock(const FileType& type, const LineSlot* lines, int n, Job& job,
+              const JobSettings& jobSettings, const JobSettings& fileSettings);
 
 // Parses raw text lines into `job`: appended (recIndex < 0) or the first
-// record replacing record recIndex. Returns the records produced.
+// record replacing record recIndex, which must exist. Returns the records
+// produced.
 int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& jobSettings,
                   const JobSettings& fileSettings, int recIndex);
+
+// OpenDataFile over a job object: reads `inPath` with the reader of `type`
+// and appends the records to `job`; calculates the coordinates unless the
+// caller keeps the calculation in its hands (defer flag, Pegline mode);
+// writes the job's first `recCount` records to `jobPath` unless it is empty
+// or the input is a job file, whose settings replace `settings` instead.
+// `recCount` is the number of records appended, also after a failure.
+Status openDataFile(Job& job, const std::string& inPath, const std::string& jobPath,
+                    const FileType& type, JobSettings& settings, LvWindow* parent, int& recCount);
 
 // Buffers downloaded lines and reads them into a job at the end of the
 // transfer: numRec > 0 buffers numRec line slots, 0 reads the buffer into

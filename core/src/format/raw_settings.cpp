@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "model/diag_log.h"
+#include "format/file_types.h"
 #include "linvale/platform/text.h"
+#include "model/diag_log.h"
 
 namespace linvale::raw {
 
@@ -86,7 +87,8 @@ void GetQuarnRawSettings(const LineSlot* lines, JobSettings* fileSettings, JobSe
     diagLog("GetQuarnRawSettings: IN dist_unit file=%X tran=%X (%s %d)\n",
             static_cast<unsigned>(static_cast<unsigned char>(file.dist_unit)),
             static_cast<unsigned>(static_cast<unsigned char>(job.dist_unit)), "parseqrf", __LINE__);
-    const bool intoJob = fileType == 4;
+    const FileType* type = fileTypeOf(fileType);
+    const bool intoJob = type != nullptr && type->jobFile;
     auto find = [&](std::string_view keyword) { return findSetting(lines, n, keyword); };
     // A stated setting goes into the file settings (and, for a job file, the
     // job settings); an unstated one is taken to be the job's.

@@ -1,15 +1,17 @@
 #include "format/raw_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
-#include "model/diag_log.h"
 #include "export/export_file.h"
-#include "model/job_table.h"
-#include "model/library_state.h"
+#include "export/exports.h"
+#include "format/raw_reader.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
-#include "format/raw_reader.h"
+#include "model/diag_log.h"
+#include "model/job_table.h"
+#include "model/library_state.h"
 
 namespace linvale::raw {
 
@@ -190,40 +192,50 @@ bool appendRecordLine(std::string& out, const SurveyRecord& r, const JobSettings
 
 }  // namespace linvale::raw
 
+namespace linvale::exports {
+
+Status quarnRaw(const Job& records, const JobSettings& settings, const std::string& path,
+                std::size_t count, const int* selection) {
+    ExportFile file;
+    if (Status opened = file.open(path); !opened.ok()) {
+        return opened;
+    }
+    diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings.dist_unit, "openfile", __LINE__);
+    file.text() = raw::headerText(settings);
+    const std::size_t n = std::min(count, records.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!selected(selection, i)) {
+            continue;
+        }
+        const SurveyRecord& record = records[i];
+        if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
+            continue;  // the header comment of the file the job was read from
+        }
+        raw::appendRecordLine(file.text(), record, settings);
+        file.flushIfFull();
+    }
+    return file.commit();
+}
+
+}  // namespace linvale::exports
+
 using namespace linvale;
 
 extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, int count,
                                            int job, const int* selection, int* err) {
-    runExport(err, [&]() -> int {
-        diagLog("ExportQuarnRaw: file=%s dist_unit=%c (%s %d)\n", path != nullptr ? path : "",
-                settings != nullptr ? settings->dist_unit : ' ', "openfile", __LINE__);
+    diagLog("ExportQuarnRaw: file=%s dist_unit=%c (%s %d)\n", path != nullptr ? path : "",
+            settings != nullptr ? settings->dist_unit : ' ', "openfile", __LINE__);
+    reportTo(err, [&]() -> Status {
+        if (settings == nullptr) {
+            return {LV_ERR_CREATE, "no job settings to write"};
+        }
         const Job* records = libraryState().jobs.find(job);
-        if (path == nullptr || *path == '\0' || settings == nullptr) {
-            return LV_ERR_CREATE;
-        }
         if (records == nullptr && count > 0) {
-            return LV_ERR_NO_JOB;
+            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
         }
-        ExportFile file;
-        if (const int opened = file.open(path); opened != LV_OK) {
-            return opened;
-        }
-        diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings->dist_unit, "openfile", __LINE__);
-        file.text() = raw::headerText(*settings);
-        const int available = records != nullptr ? static_cast<int>(records->size()) : 0;
-        const int n = count < available ? count : available;
-        for (int i = 0; i < n; ++i) {
-            if (!selected(selection, static_cast<std::size_t>(i))) {
-                continue;
-            }
-            const SurveyRecord& record = (*records)[static_cast<std::size_t>(i)];
-            if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
-                continue;  // the header comment of the file the job was read from
-            }
-            raw::appendRecordLine(file.text(), record, *settings);
-            file.flushIfFull();
-        }
-        return file.commit();
+        static const Job kEmpty;
+        return exports::quarnRaw(records != nullptr ? *records : kEmpty, *settings, pathText(path),
+                                 count > 0 ? static_cast<std::size_t>(count) : 0, selection);
     });
 }
 

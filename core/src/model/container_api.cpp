@@ -2,17 +2,23 @@
 // wrapper: it checks what it can, works on the job table and never lets an
 // exception out.
 #include <new>
+#include <string>
 
-#include "model/library_state.h"
 #include "linvale/linvale.h"
+#include "model/library_state.h"
+#include "model/status.h"
 
 using namespace linvale;
 
 namespace {
 
-int& orDummy(int* err) {
-    static thread_local int dummy = 0;
-    return err != nullptr ? *err : dummy;
+Status noJob(int job) {
+    return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+}
+
+Status outside(long long index, const Job& records) {
+    return {LV_ERR_INDEX, "record " + std::to_string(index) + " is outside the job's " +
+                              std::to_string(records.size()) + " records"};
 }
 
 }  // namespace
@@ -20,77 +26,82 @@ int& orDummy(int* err) {
 extern "C" {
 
 LINVALE_API void CreateJob(int job, int* err) {
-    try {
-        orDummy(err) = libraryState().jobs.create(job);
-    } catch (const std::bad_alloc&) {
-        orDummy(err) = LV_ERR_MEMORY;
-    }
+    reportTo(err, [&]() -> Status {
+        switch (libraryState().jobs.create(job)) {
+            case LV_ERR_JOB_NUMBER:
+                return {LV_ERR_JOB_NUMBER, "job number " + std::to_string(job) + " is not 0 to 3"};
+            case LV_ERR_SLOT_BUSY:
+                return {LV_ERR_SLOT_BUSY, "job slot " + std::to_string(job) + " is in use"};
+            default:
+                return LV_OK;
+        }
+    });
 }
 
 LINVALE_API void DeleteTheJob(int job, int* err) {
-    orDummy(err) = libraryState().jobs.remove(job);
+    reportTo(err, [&]() -> Status {
+        return libraryState().jobs.remove(job) == 0 ? Status() : noJob(job);
+    });
 }
 
 LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, int* err) {
-    int& result = orDummy(err);
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || rec == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return;
-    }
-    if (pos < 0 || static_cast<std::size_t>(pos) > records->size()) {
-        result = LV_ERR_INDEX;
-        return;
-    }
-    try {
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr || rec == nullptr) {
+            return noJob(job);
+        }
+        if (pos < 0 || static_cast<std::size_t>(pos) > records->size()) {
+            return {LV_ERR_INDEX, "position " + std::to_string(pos) + " is outside 0 to " +
+                                      std::to_string(records->size())};
+        }
         records->insert(static_cast<std::size_t>(pos), *rec);
-        result = 0;
-    } catch (const std::bad_alloc&) {
-        result = LV_ERR_MEMORY;
-    }
+        return LV_OK;
+    });
 }
 
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
     Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || out == nullptr || !records->contains(index)) {
-        return;
+    if (records == nullptr) {
+        report(noJob(job));
+    } else if (!records->contains(index)) {
+        report(outside(index, *records));
+    } else if (out != nullptr) {
+        *out = (*records)[static_cast<std::size_t>(index)];
+        report(LV_OK);
     }
-    *out = (*records)[static_cast<std::size_t>(index)];
 }
 
 LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err) {
-    int& result = orDummy(err);
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || rec == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return;
-    }
-    if (!records->contains(index)) {
-        result = LV_ERR_INDEX;
-        return;
-    }
-    (*records)[static_cast<std::size_t>(index)] = *rec;
-    result = 0;
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr || rec == nullptr) {
+            return noJob(job);
+        }
+        if (!records->contains(index)) {
+            return outside(index, *records);
+        }
+        (*records)[static_cast<std::size_t>(index)] = *rec;
+        return LV_OK;
+    });
 }
 
 LINVALE_API void MarkEntry(int job, int index, int action, int* err) {
-    int& result = orDummy(err);
-    Job* records = libraryState().jobs.find(job);
-    if (records == nullptr) {
-        result = LV_ERR_NO_JOB;
-        return;
-    }
-    if (!records->contains(index)) {
-        result = LV_ERR_INDEX;
-        return;
-    }
-    SurveyRecord& record = (*records)[static_cast<std::size_t>(index)];
-    if (action == 1) {
-        record.Status = LV_STATUS_DELETED;
-    } else if (action == 2) {
-        record.Status = LV_STATUS_ACTIVE;
-    }
-    result = 0;
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr) {
+            return noJob(job);
+        }
+        if (!records->contains(index)) {
+            return outside(index, *records);
+        }
+        SurveyRecord& record = (*records)[static_cast<std::size_t>(index)];
+        if (action == 1) {
+            record.Status = LV_STATUS_DELETED;
+        } else if (action == 2) {
+            record.Status = LV_STATUS_ACTIVE;
+        }
+        return LV_OK;
+    });
 }
 
 LINVALE_API void SetDeferReprocess(int on) {

@@ -1,16 +1,22 @@
 // The process-wide state of the core library, kept in one place: the job
-// table, the switches, the file-settings block, the figures of the field-book
-// export and the download buffer.
-// Unsynchronised by design: one operation at a time, from the caller's
-// user-interface thread.
+// table, the switches, the duplicate-point options, where the calculation
+// log goes, and what the transfers share (the cancel request, the time-outs
+// of the port calls, the plain-line upload layout and the download buffer).
+// What belongs to one call (the file settings while a file is read, the
+// figures of one field-book export) lives in that call.
+//
+// Unsynchronised by design, but for the cancel request: one operation at a
+// time, from the caller's user-interface thread; a transfer's worker uses
+// the job, the upload layout and the download buffer only while the caller
+// waits for it.
 #pragma once
 
-#include <set>
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "model/job_table.h"
 #include "linvale/linvale.h"
+#include "model/job_table.h"
 
 namespace linvale {
 
@@ -18,29 +24,48 @@ struct LineSlot {
     char text[LV_LINE_SLOT];
 };
 
+// The per-call limits of the port's reads and writes, in milliseconds.
+// Tests shorten them so that they need not wait out a real instrument's.
+struct TransferTimeouts {
+    int downloadRead = 2000;
+    int downloadWrite = 10000;
+    int upload = 2000;  // reads and writes of the RC-1 and total-station uploads
+    // The plain-line upload waits for each line to leave the port (and for
+    // the trailer) at most this long.
+    int plainLine = 10000;
+};
+
+// What the plain-line upload sends (SetMultiUploadFormat).
+struct MultiUploadFormat {
+    std::string layout;
+    const CoordTbl* table = nullptr;
+    int count = 0;
+    int endMode = 0;
+};
+
 struct LibraryState {
     JobTable jobs;
+    // The switches.
     int peglineMode = 0;
     int deferReprocess = 0;
     LvWindow* progressWindow = nullptr;
     int logEnabled = 0;
     int nameCheckNumericOnly = 1;
     int nameCheckMaxLength = 9;
-    // The units and conventions of the raw file being read; refilled by
-    // each read that looks for settings.
-    JobSettings fileSettings{};
     // The duplicate-point options: kept from one calculation to the next.
     struct DuplicateOptions {
         int choice = -1;  // the one flag set: 0 replace .. 5 RaptorA/B rule; -1 none yet
         std::string newName;
     } duplicates;
     bool firstDuplicateDialog = true;
-    // The figures of the field-book export: the current figure and the
-    // names of the open figures (upper case); reset by each export.
-    struct FbkFigures {
-        std::string current;
-        std::set<std::string, std::less<>> open;
-    } fbkFigures;
+    // The calculation log's file; empty: "reproc.txt" in the folder of the
+    // "Dir"/"App" setting.
+    std::string calculationLogPath;
+    // Set by a transfer window's Cancel, cleared by each transfer entry
+    // point, read once per protocol step by the worker.
+    std::atomic<int> cancelRequest{0};
+    TransferTimeouts timeouts;
+    MultiUploadFormat multiUpload;
     // Lines received by a download, held until the end of the transfer.
     std::vector<LineSlot> downloadBuffer;
 };

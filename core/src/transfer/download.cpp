@@ -5,38 +5,17 @@
 #include <thread>
 #include <vector>
 
+#include "format/file_types.h"
+#include "format/loader.h"
+#include "linvale/platform/text.h"
 #include "model/diag_log.h"
 #include "model/library_state.h"
-#include "linvale/platform/text.h"
-#include "format/loader.h"
 
 namespace linvale::download {
 
 namespace {
 
 constexpr std::size_t kLineLimit = LV_MAX_LINE;  // 253
-constexpr int kReadTimeoutMs = 2000;
-constexpr int kWriteTimeoutMs = 10000;
-constexpr char kEndOfFile[] = "\x1a";
-
-// The alternative markers, up to the first empty piece.
-std::vector<std::string> splitMarkers(const std::string& text) {
-    std::vector<std::string> markers;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\\', start);
-        const std::string piece = text.substr(start, end == std::string::npos ? end : end - start);
-        if (piece.empty()) {
-            break;
-        }
-        markers.push_back(piece);
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return markers;
-}
 
 std::string minutesSeconds(long seconds) {
     return platform::strprintf("%02ld:%02ld", (seconds / 60) % 60, seconds % 60);
@@ -78,34 +57,39 @@ class LineSink {
 
 }  // namespace
 
-bool familyOf(int fileType, bool fromProgram, Family& family) {
-    family = Family{};
-    family.endMarker = kEndOfFile;
-    switch (fileType) {
-        case 0:
-            family.endMarker = "EOF\r\n";
-            family.lineMode = LV_LINE_PLAIN;
-            return true;
-        case 1:
-        case 7:
-        case 9:
-            family.lineMode = LV_LINE_PLAIN;
-            return true;
-        case 2:
-        case 3:
-        case 12:
-        case 16:
-            family.lineMode = LV_LINE_XONXOFF;
-            return true;
-        case 11:
-        case 14:
-            family.endMarker = "EOF :\r\n";
-            family.altEndMarkers = fromProgram ? "EO T\r\r\n\\EO T\r\n" : "";
-            family.lineMode = LV_LINE_PLAIN;
-            return true;
-        default:
-            return false;
+Markers markersOf(const DownloadParams& params) {
+    Markers markers;
+    markers.endMarker = std::string(platform::fieldText(params.endMarker));
+    markers.lineMode = params.lineMode;
+    const std::string_view text = platform::fieldText(params.altEndMarkers);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\\', start), text.size());
+        if (end == start) {
+            break;  // the first empty piece ends the list
+        }
+        markers.alternatives.emplace_back(text.substr(start, end - start));
+        start = end + 1;
     }
+    return markers;
+}
+
+bool familyMarkers(int fileType, bool fromProgram, Markers& markers) {
+    const FileType* type = fileTypeOf(fileType);
+    if (type == nullptr || type->family == nullptr) {
+        return false;
+    }
+    const DownloadFamily& family = *type->family;
+    markers = Markers{};
+    markers.endMarker = std::string(family.endMarker);
+    markers.lineMode = family.lineMode;
+    if (fromProgram) {
+        for (const std::string_view marker : family.programEndMarkers) {
+            if (!marker.empty()) {
+                markers.alternatives.emplace_back(marker);
+            }
+        }
+    }
+    return true;
 }
 
 std::string Window::echoText() const {
@@ -137,11 +121,10 @@ std::string Window::statusText() const {
 }
 
 int Download(Window* window, const PortSettings& portSettings, int fileType, JobSettings& settings,
-             DownloadParams& params, LvWindow* messageOwner) {
+             DownloadParams& params, const Markers& markers, LvWindow* messageOwner) {
     diagLog("Download: dist_unit=%c (%s %d)\n", settings.dist_unit, "comm", __LINE__);
-    const std::string endMarker(platform::fieldText(params.endMarker));
-    const std::vector<std::string> altMarkers =
-        splitMarkers(std::string(platform::fieldText(params.altEndMarkers)));
+    const std::string& endMarker = markers.endMarker;
+    const std::vector<std::string>& altMarkers = markers.alternatives;
     std::string terminator(platform::fieldText(params.lineTerminator));
     if (terminator.empty()) {
         terminator = "\r\n";
@@ -154,12 +137,13 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
         return LV_DL_CAPTURE_FAILED;
     }
     platform::SerialPort port;
-    int result = link::OpenPort(portSettings, params.lineMode, port);
+    int result = link::OpenPort(portSettings, markers.lineMode, port);
     if (result != link::kOk) {
         std::fclose(capture);
         return result;
     }
-    port.setTimeouts(kReadTimeoutMs, kWriteTimeoutMs);
+    const TransferTimeouts& timeouts = libraryState().timeouts;
+    port.setTimeouts(timeouts.downloadRead, timeouts.downloadWrite);
 
     link::Deadline ownDeadline(params.timeout);
     link::Deadline& deadline = window != nullptr ? window->deadline() : ownDeadline;
@@ -289,35 +273,51 @@ using namespace linvale;
 
 extern "C" {
 
+namespace {
+
+// StartDownload with the markers already chosen: the caller's parameter
+// block is copied for the worker, and only the record count comes back.
+int startDownload(const char* title, const PortSettings& port, int fileType, JobSettings& settings,
+                  DownloadParams& params, const download::Markers& markers, LvWindow* owner) {
+    link::cancelRequest() = 0;
+    download::Window window(params.timeout);
+    const PortSettings portCopy = port;
+    JobSettings settingsCopy = settings;
+    DownloadParams paramsCopy = params;
+    const int result = link::runOnWorker(
+        owner, title != nullptr ? title : "Transfer Data Recorder to PC", window, [&] {
+            return download::Download(&window, portCopy, fileType, settingsCopy, paramsCopy,
+                                      markers, owner);
+        });
+    params.recordCount = paramsCopy.recordCount;
+    return result;
+}
+
+}  // namespace
+
 LINVALE_API int StartDownload(const char* title, const PortSettings* port, int fileType,
                               JobSettings* settings, DownloadParams* params, LvWindow* owner) {
     if (port == nullptr || settings == nullptr || params == nullptr) {
         return link::kFailed;
     }
-    link::cancelRequest() = 0;
-    download::Window window(params->timeout);
-    PortSettings portCopy = *port;
-    JobSettings settingsCopy = *settings;
-    DownloadParams paramsCopy = *params;
-    int result = 0;
-    try {
-        std::thread worker([&] {
-            try {
-                result = download::Download(&window, portCopy, fileType, settingsCopy, paramsCopy,
-                                            owner);
-            } catch (...) {
-                result = link::kFailed;
-            }
-            window.setFinished();
-        });
-        ui::host().runTransfer(owner, title != nullptr ? title : "Transfer Data Recorder to PC",
-                               window);
-        worker.join();
-    } catch (const std::system_error&) {
+    return link::transferResult([&] {
+        return startDownload(title, *port, fileType, *settings, *params,
+                             download::markersOf(*params), owner);
+    });
+}
+
+LINVALE_API int LinvaleDll_StartFamilyDownload(const char* title, const PortSettings* port,
+                                               int fileType, JobSettings* settings,
+                                               DownloadParams* params, LvWindow* owner) {
+    if (port == nullptr || settings == nullptr || params == nullptr) {
         return link::kFailed;
     }
-    params->recordCount = paramsCopy.recordCount;
-    return result;
+    download::Markers markers;
+    if (!download::familyMarkers(fileType, true, markers)) {
+        return LV_ERR_FILE_TYPE;
+    }
+    return link::transferResult(
+        [&] { return startDownload(title, *port, fileType, *settings, *params, markers, owner); });
 }
 
 LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile,
@@ -331,61 +331,64 @@ LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile
     if (settings == nullptr || port == nullptr) {
         return link::kFailed;
     }
-    DownloadParams params;
-    std::memset(&params, 0, sizeof params);
-    platform::copyField(params.jobFile, noJob ? "tmplvj~~.lvj" : jobFile);
-    platform::copyField(params.captureFile, noCapture ? "tmpraw~~.raw" : captureFile);
-    download::Family family;
-    download::familyOf(fileType, false, family);
-    platform::copyField(params.endMarker, family.endMarker.empty() ? "\x1a" : family.endMarker);
-    platform::copyField(params.altEndMarkers, family.altEndMarkers);
-    platform::copyField(params.lineTerminator, "\r\n");
-    params.lineMode = family.lineMode;
-    params.timeout = 20000.0f;
-    params.job = 0;
+    return link::transferResult([&] {
+        DownloadParams params;
+        std::memset(&params, 0, sizeof params);
+        platform::copyField(params.jobFile, noJob ? "tmplvj~~.lvj" : jobFile);
+        platform::copyField(params.captureFile, noCapture ? "tmpraw~~.raw" : captureFile);
+        // A file type no family sends ends on character 26, on a plain line.
+        download::Markers markers{"\x1a", {}, LV_LINE_PLAIN};
+        download::familyMarkers(fileType, false, markers);
+        platform::copyField(params.endMarker, markers.endMarker);
+        platform::copyField(params.lineTerminator, "\r\n");
+        params.lineMode = markers.lineMode;
+        params.timeout = 20000.0f;
+        params.job = 0;
 
-    ui::MessageBox prepare;
-    prepare.text =
-        fileType == 0
-            ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when receiving data "
-              "from the RC-1.  Click on OK and then press ENTER on the RC-1."
-            : "Prepare the Quarn Total Station for the transfer.The PC should be waiting to "
-              "receive "
-              "data before the Quarn Total Station starts transferring data.Press OK to begin and "
-              "then start the transfer from the Quarn Total Station.";
-    prepare.buttons = ui::Buttons::OkCancel;
-    prepare.icon = ui::Icon::Warning;
-    if (ui::host().message(nullptr, prepare) == ui::Answer::Cancel) {
-        ui::MessageBox cancelled;
-        cancelled.text = "Transfer cancelled.";
-        cancelled.icon = ui::Icon::Warning;
-        ui::host().message(nullptr, cancelled);
-        return LV_DL_NOT_STARTED;
-    }
-    int result = 0;
-    if (owner != nullptr) {
-        result = StartDownload("Linvale DLL Download", port, fileType, settings, &params, owner);
-    } else {
-        link::cancelRequest() = 0;
-        result = download::Download(nullptr, *port, fileType, *settings, params, nullptr);
-    }
-    if (result == -13 || result == LV_ERR_MEMORY) {
-        result = LV_DL_TIMEOUTS_FAILED;
-    } else if (result == link::kTimedOut) {
-        result = LV_DL_TIMED_OUT;
-    }
-    if (noJob) {
-        std::remove("tmplvj~~.lvj");
-    }
-    if (noCapture) {
-        std::remove("tmpraw~~.raw");
-    }
-    int err = 0;
-    DeleteTheJob(0, &err);
-    if (recordCount != nullptr) {
-        *recordCount = params.recordCount;
-    }
-    return err != 0 ? LV_DL_TIMEOUTS_FAILED : result;
+        ui::MessageBox prepare;
+        prepare.text =
+            fileType == 0
+                ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when receiving "
+                  "data from the RC-1.  Click on OK and then press ENTER on the RC-1."
+                : "Prepare the Quarn Total Station for the transfer.The PC should be waiting to "
+                  "receive data before the Quarn Total Station starts transferring data.Press OK "
+                  "to begin and then start the transfer from the Quarn Total Station.";
+        prepare.buttons = ui::Buttons::OkCancel;
+        prepare.icon = ui::Icon::Warning;
+        if (ui::host().message(nullptr, prepare) == ui::Answer::Cancel) {
+            ui::MessageBox cancelled;
+            cancelled.text = "Transfer cancelled.";
+            cancelled.icon = ui::Icon::Warning;
+            ui::host().message(nullptr, cancelled);
+            return static_cast<int>(LV_DL_NOT_STARTED);
+        }
+        int result = 0;
+        if (owner != nullptr) {
+            result = startDownload("Linvale DLL Download", *port, fileType, *settings, params,
+                                   markers, owner);
+        } else {
+            link::cancelRequest() = 0;
+            result =
+                download::Download(nullptr, *port, fileType, *settings, params, markers, nullptr);
+        }
+        if (result == -13 || result == LV_ERR_MEMORY) {
+            result = LV_DL_TIMEOUTS_FAILED;
+        } else if (result == link::kTimedOut) {
+            result = LV_DL_TIMED_OUT;
+        }
+        if (noJob) {
+            std::remove("tmplvj~~.lvj");
+        }
+        if (noCapture) {
+            std::remove("tmpraw~~.raw");
+        }
+        int err = 0;
+        DeleteTheJob(0, &err);
+        if (recordCount != nullptr) {
+            *recordCount = params.recordCount;
+        }
+        return err != 0 ? static_cast<int>(LV_DL_TIMEOUTS_FAILED) : result;
+    });
 }
 
 LINVALE_API void LinvaleDll_CancelTransfer(void) {

@@ -2,32 +2,70 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "linvale/platform/text.h"
 #include "linvale/platform/trace.h"
 #include "linvale/platform/ui_host.h"
+#include "model/library_state.h"
 
 namespace linvale::link {
 
 std::atomic<int>& cancelRequest() {
-    static std::atomic<int> request{0};
-    return request;
+    return libraryState().cancelRequest;
 }
 
 void Deadline::renew() {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_at = std::time(nullptr) + static_cast<std::time_t>(m_timeout);
+    // Whole seconds, however long the caller's time-out (a float of the C
+    // API) is: at most about 68 years.
+    const double seconds = m_timeout < 0.0 ? 0.0 : (m_timeout > 2.0e9 ? 2.0e9 : m_timeout);
+    m_at = Clock::now() + std::chrono::seconds(static_cast<long long>(seconds));
 }
 
 bool Deadline::passed() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    return std::time(nullptr) >= m_at;
+    return Clock::now() >= m_at;
 }
 
 long Deadline::secondsLeft() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    const std::time_t now = std::time(nullptr);
-    return now < m_at ? static_cast<long>(m_at - now) : 0L;
+    const Clock::time_point now = Clock::now();
+    return now < m_at ? static_cast<long>(
+                            std::chrono::duration_cast<std::chrono::seconds>(m_at - now).count())
+                      : 0L;
+}
+
+int runOnWorker(LvWindow* owner, std::string_view title, TransferWindow& window,
+                const std::function<int()>& protocol) {
+    int result = kFailed;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                result = protocol();
+            } catch (...) {
+                result = kFailed;
+            }
+            window.setFinished();
+        });
+    } catch (const std::system_error&) {
+        return kFailed;
+    }
+    // Joins on every way out, also when the window throws.
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) {
+                cancelRequest() = 1;
+                thread.join();
+            }
+        }
+    } join{worker};
+    ui::host().runTransfer(owner, title, window);
+    worker.join();
+    return result;
 }
 
 int OpenPort(const PortSettings& settings, int lineMode, platform::SerialPort& port) {

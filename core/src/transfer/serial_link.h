@@ -4,12 +4,14 @@
 #pragma once
 
 #include <atomic>
-#include <ctime>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "linvale/platform/serial_port.h"
+#include "linvale/platform/ui_host.h"
 #include "linvale/records.h"
 
 namespace linvale::link {
@@ -21,14 +23,19 @@ inline constexpr int kCannotOpen = -3;
 inline constexpr int kTimedOut = -4;
 inline constexpr int kCancelled = -7;
 
-// The process-wide cancel request: set by a transfer window's Cancel,
-// cleared by each transfer entry point, read once per protocol step.
+// The process-wide cancel request (of the library's state): set by a
+// transfer window's Cancel, cleared by each transfer entry point, read once
+// per protocol step.
 std::atomic<int>& cancelRequest();
 
-// An absolute time in whole seconds, renewed after every unit of progress;
-// shared by the worker and the transfer window, so guarded by a lock.
+// The time-out of the transfer in whole seconds after the last unit of
+// progress, on the monotonic clock (a change of the system time neither
+// ends nor stretches a wait); shared by the worker and the transfer window,
+// so guarded by a lock.
 class Deadline {
   public:
+    using Clock = std::chrono::steady_clock;
+
     explicit Deadline(double timeoutSeconds = 0.0) : m_timeout(timeoutSeconds) { renew(); }
     // Now plus the transfer time-out (truncated toward zero).
     void renew();
@@ -40,8 +47,39 @@ class Deadline {
   private:
     mutable std::mutex m_lock;
     double m_timeout;
-    std::time_t m_at = 0;
+    Clock::time_point m_at;
 };
+
+// What a transfer window and its worker share: the end of the worker and
+// the Cancel button, which sets the cancel request.
+class TransferWindow : public ui::TransferMonitor {
+  public:
+    bool finished() const override { return m_finished.load(); }
+    void cancel() override { cancelRequest() = 1; }
+    void setFinished() { m_finished = true; }
+
+  private:
+    std::atomic<bool> m_finished{false};
+};
+
+// Runs `protocol` on a worker thread while the host runs the transfer
+// window titled `title`, and returns the protocol's result. The worker is
+// always joined before this returns: should the window fail (throw), the
+// cancel request is set so that the worker ends at its next step, and the
+// failure goes on after the join. -1 when no thread can be started.
+int runOnWorker(LvWindow* owner, std::string_view title, TransferWindow& window,
+                const std::function<int()>& protocol);
+
+// The result of a transfer entry point's body; no exception leaves a C
+// entry point: -1.
+template <typename Body>
+int transferResult(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return kFailed;
+    }
+}
 
 // Opens the port of `settings` with the line mode (0 XON/XOFF, 2 plain,
 // other: keep). 0, -3 the port cannot be opened, -1 the configuration

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "model/library_state.h"
+#include "calc/name_check.h"
 #include "linvale/platform/paths.h"
 #include "linvale/platform/text.h"
 #include "linvale/platform/trace.h"
-#include "calc/name_check.h"
+#include "model/library_state.h"
 
 namespace linvale::upload {
 
@@ -36,18 +36,6 @@ std::string withCode(std::string line, std::string_view code) {
     return line;
 }
 
-// The plain-line settings of SetMultiUploadFormat.
-struct MultiFormat {
-    std::string layout;
-    const CoordTbl* table = nullptr;
-    int count = 0;
-    int endMode = 0;
-};
-MultiFormat& multiFormat() {
-    static MultiFormat format;
-    return format;
-}
-
 void progress(Window* window, link::Deadline& deadline, int index, int count) {
     if (window != nullptr && count > 0) {
         window->setProgress((index + 1) * 100 / count);
@@ -55,19 +43,28 @@ void progress(Window* window, link::Deadline& deadline, int index, int count) {
     deadline.renew();
 }
 
-constexpr int kUploadTimeoutMs = 2000;
-// A plain upload bounds every write and every wait for the transmit queue,
-// so that an XOFF that never ends cannot hang the transfer for good.
-constexpr int kMultiWriteTimeoutMs = 10000;
-constexpr int kMultiReadTimeoutMs = 10000;
+// A plain upload bounds every write and every wait for the transmit queue
+// (TransferTimeouts::plainLine), so that an XOFF that never ends cannot hang
+// the transfer for good. The waits go in slices of 100 ms, so that Cancel is
+// seen; the trailer, which goes out also after a Cancel, ignores it.
+constexpr int kSliceMs = 100;
+enum class OnCancel { Stop, Ignore };
 
-// Waits until the queue is empty in short slices, so that Cancel is seen.
-int drainOrCancel(platform::SerialPort& port) {
-    for (int waited = 0; waited < kMultiWriteTimeoutMs; waited += 100) {
-        if (link::cancelRequest().load() != 0) {
+int plainLineLimit() {
+    return libraryState().timeouts.plainLine;
+}
+
+bool cancelled(OnCancel onCancel) {
+    return onCancel == OnCancel::Stop && link::cancelRequest().load() != 0;
+}
+
+// Waits until the queue is empty.
+int drainPort(platform::SerialPort& port, OnCancel onCancel) {
+    for (int waited = 0; waited < plainLineLimit(); waited += kSliceMs) {
+        if (cancelled(onCancel)) {
             return link::kCancelled;
         }
-        const auto result = port.drain(100);
+        const auto result = port.drain(kSliceMs);
         if (result == platform::SerialPort::IoResult::Ok) {
             return link::kOk;
         }
@@ -78,16 +75,15 @@ int drainOrCancel(platform::SerialPort& port) {
     return link::kFailed;
 }
 
-// Writes in slices of 100 ms so that Cancel is seen, at most the write limit
-// in all.
-int writeOrCancel(platform::SerialPort& port, const char* data, std::size_t size) {
-    port.setTimeouts(kMultiReadTimeoutMs, 100);
+// Writes everything, at most the write limit in all.
+int writePort(platform::SerialPort& port, const char* data, std::size_t size, OnCancel onCancel) {
+    port.setTimeouts(plainLineLimit(), kSliceMs);
     std::size_t done = 0;
-    for (int waited = 0; done < size; waited += 100) {
-        if (link::cancelRequest().load() != 0) {
+    for (int waited = 0; done < size; waited += kSliceMs) {
+        if (cancelled(onCancel)) {
             return link::kCancelled;
         }
-        if (waited >= kMultiWriteTimeoutMs) {
+        if (waited >= plainLineLimit()) {
             return link::kFailed;
         }
         std::size_t written = 0;
@@ -193,7 +189,7 @@ int uploadRc1(const Transfer& t, Window* window) {
     if (link::OpenPort(t.port, t.lineMode, port) != link::kOk) {
         return link::kCannotOpen;
     }
-    port.setTimeouts(kUploadTimeoutMs, kUploadTimeoutMs);
+    port.setTimeouts(libraryState().timeouts.upload, libraryState().timeouts.upload);
     link::Deadline deadline(t.timeout);
     Job* records = libraryState().jobs.find(t.job);
     const int count =
@@ -247,7 +243,7 @@ int uploadQuarnInst(const Transfer& t, Window* window) {
         return link::kCannotOpen;
     }
     platform::trace("After OpenPort()");
-    port.setTimeouts(kUploadTimeoutMs, kUploadTimeoutMs);
+    port.setTimeouts(libraryState().timeouts.upload, libraryState().timeouts.upload);
     link::Deadline deadline(t.timeout);
     int result = link::SendQuarnInstStr(port, link::InstFrame('A', "01"), deadline, 5);
     if (result != link::kOk) {
@@ -288,7 +284,11 @@ int uploadMulti(const Transfer& t, Window* window) {
     }
     port.purgeOutput();
     link::Deadline deadline(t.timeout);
-    const MultiFormat format = multiFormat();
+    const MultiUploadFormat format = libraryState().multiUpload;
+    auto traceWriteError = [&port] {
+        platform::trace("WriteFile error %d. %s\n", port.lastError(),
+                        std::strerror(port.lastError()));
+    };
     int result = link::kOk;
     for (int i = 0; i < format.count && format.table != nullptr; ++i) {
         if (link::cancelRequest().load() != 0) {
@@ -306,36 +306,38 @@ int uploadMulti(const Transfer& t, Window* window) {
             result = link::kTimedOut;
             break;
         }
-        result = writeOrCancel(port, line.data(), line.size());
+        result = writePort(port, line.data(), line.size(), OnCancel::Stop);
         if (result != link::kOk) {
-            platform::trace("WriteFile error %d. %s\n", port.lastError(),
-                            std::strerror(port.lastError()));
+            traceWriteError();
             break;
         }
         platform::trace("After WriteFile\n");
-        result = drainOrCancel(port);
+        result = drainPort(port, OnCancel::Stop);
         if (result != link::kOk) {
             break;
         }
         progress(window, deadline, i, format.count);
     }
-    const char* trailer = format.endMode == 1 ? "EOF\r\n" : format.endMode == 2 ? "\x1a" : "";
-    if (*trailer != '\0') {
-        const int sent = writeOrCancel(port, trailer, std::strlen(trailer));
+    // The trailer goes out also when the loop ended early - after a Cancel
+    // too, so that the instrument sees the end of what it received.
+    const std::string_view trailer = format.endMode == 1   ? "EOF\r\n"
+                                     : format.endMode == 2 ? "\x1a"
+                                                           : "";
+    if (!trailer.empty()) {
+        const int sent = writePort(port, trailer.data(), trailer.size(), OnCancel::Ignore);
         if (sent != link::kOk) {
-            platform::trace("WriteFile error %d. %s\n", port.lastError(),
-                            std::strerror(port.lastError()));
-            port.close();
-            return sent == link::kCancelled ? link::kCancelled : link::kFailed;
-        }
-        const int drained = drainOrCancel(port);
-        if (result == link::kOk) {
+            traceWriteError();
+            result = link::kFailed;
+        } else if (const int drained = drainPort(port, OnCancel::Ignore); result == link::kOk) {
             result = drained;
         }
     }
-    if (link::cancelRequest().load() != 0) {
+    if (link::cancelRequest().load() != 0 && result != link::kFailed) {
         result = link::kCancelled;
     }
+    // The port is left without software flow control on every way out, so
+    // that the next program that opens it does not inherit XON/XOFF (and
+    // lose the bytes 17 and 19).
     if (!port.setSoftwareFlowControl(false)) {
         platform::trace("SetCommState error %d. %s\n", port.lastError(),
                         std::strerror(port.lastError()));
@@ -367,44 +369,54 @@ int runUpload(int transferType, const Transfer& transfer, Window* window) {
 
 using namespace linvale;
 
-extern "C" {
+namespace {
 
-LINVALE_API void GetRC1UploadString(int job, int index, char* line, int* status) {
+// A line builder of the C API: the record's line into `line` (256 bytes),
+// the empty text and LV_UP_NO_LINE for an index outside the job.
+template <typename Build>
+void buildLine(int job, int index, char* line, int* status, Build build) noexcept {
     std::string text;
     int result = LV_UP_NO_LINE;
-    const Job* records = libraryState().jobs.find(job);
-    if (records != nullptr && index >= 0 && static_cast<std::size_t>(index) < records->size()) {
-        result = upload::rc1Line((*records)[static_cast<std::size_t>(index)], text);
+    try {
+        const Job* records = libraryState().jobs.find(job);
+        if (records != nullptr && records->contains(index)) {
+            result = build((*records)[static_cast<std::size_t>(index)], text);
+        }
+    } catch (...) {
+        text.clear();
+        result = LV_UP_NO_LINE;
     }
     if (line != nullptr) {
-        platform::copyField(line, 256, text);
+        platform::copyField(line, 256, result == 0 ? std::string_view(text) : std::string_view());
     }
     if (status != nullptr) {
         *status = result;
     }
+}
+
+}  // namespace
+
+extern "C" {
+
+LINVALE_API void GetRC1UploadString(int job, int index, char* line, int* status) {
+    buildLine(job, index, line, status, upload::rc1Line);
 }
 
 LINVALE_API void GetUploadString(int job, int index, char* line, int coordOrder, int* status,
                                  int numberFormat) {
-    std::string text;
-    int result = LV_UP_NO_LINE;
-    const Job* records = libraryState().jobs.find(job);
-    if (records != nullptr && index >= 0 && static_cast<std::size_t>(index) < records->size()) {
-        result = upload::totalStationLine((*records)[static_cast<std::size_t>(index)], coordOrder,
-                                          numberFormat, text);
-    }
-    if (line != nullptr) {
-        platform::copyField(line, 256, text);
-    }
-    if (status != nullptr) {
-        *status = result;
-    }
+    buildLine(job, index, line, status, [&](const SurveyRecord& record, std::string& text) {
+        return upload::totalStationLine(record, coordOrder, numberFormat, text);
+    });
 }
 
 LINVALE_API void SetMultiUploadFormat(const char* layout, const CoordTbl* table, int count,
                                       int endMode) {
-    auto& format = upload::multiFormat();
-    format.layout = layout != nullptr ? std::string(layout).substr(0, 1023) : std::string();
+    MultiUploadFormat& format = libraryState().multiUpload;
+    try {
+        format.layout = layout != nullptr ? std::string(layout).substr(0, 1023) : std::string();
+    } catch (const std::bad_alloc&) {
+        format.layout.clear();  // an empty layout sends no line
+    }
     format.table = table;
     format.count = count > 0 ? count : 0;
     format.endMode = endMode;
@@ -425,88 +437,80 @@ LINVALE_API int StartUpload(const char* title, const PortSettings* port,
     transfer.coordOrder = settings->coord_order;
     transfer.timeout = timeout;
     upload::Window window;
-    int result = 0;
-    try {
-        std::thread worker([&] {
-            try {
-                result = upload::runUpload(transferType, transfer, &window);
-            } catch (...) {
-                result = link::kFailed;
-            }
-            window.setFinished();
+    return link::transferResult([&] {
+        return link::runOnWorker(owner, title != nullptr ? title : "Transfer Status", window, [&] {
+            return upload::runUpload(transferType, transfer, &window);
         });
-        ui::host().runTransfer(owner, title != nullptr ? title : "Transfer Status", window);
-        worker.join();
-    } catch (const std::system_error&) {
-        return link::kFailed;
-    }
-    return result;
+    });
 }
 
 LINVALE_API int UploadToQuarn(int transferType, const char* file, PortSettings* port,
                               JobSettings* settings, LvWindow* owner) {
-    if (file == nullptr || port == nullptr || settings == nullptr) {
-        return link::kFailed;
-    }
-    if (std::FILE* f = std::fopen(file, "rb"); f != nullptr) {
-        std::fclose(f);
-    } else {
-        return link::kFailed;
-    }
-    ui::MessageBox prepare;
-    prepare.text = transferType == 0
-                       ? "Prepare the RC-1 for UPLOAD.  The PC should be waiting when sending data "
-                         "to the RC-1.  Click on OK and then press ENTER on the RC-1."
-                       : "Prepare the Quarn Total Station for the transfer. Make sure the Quarn "
-                         "Total Station is waiting to receive data and then press the OK button to "
-                         "start the transfer.";
-    prepare.buttons = ui::Buttons::OkCancel;
-    prepare.icon = ui::Icon::Warning;
-    if (ui::host().message(nullptr, prepare) == ui::Answer::Cancel) {
-        ui::MessageBox cancelled;
-        cancelled.text = "Transfer cancelled";
-        cancelled.icon = ui::Icon::Warning;
-        ui::host().message(nullptr, cancelled);
-        return LV_DL_NOT_STARTED;
-    }
-    const std::string jobFile = (platform::tempDirectory() / "lvj~~lvj.lvj").string();
-    int err = 0;
-    CreateJob(0, &err);
-    if (err != 0) {
-        std::remove(jobFile.c_str());
-        return link::kFailed;
-    }
-    auto translate = [](int code) {
-        switch (code) {
-            case 0:
-                return 0;
-            case -7:
-            case -6:
-                return -6;
-            case -4:
-                return -4;
-            case -2:
-                return -2;
-            default:
-                return -1;
+    return link::transferResult([&]() -> int {
+        if (file == nullptr || port == nullptr || settings == nullptr) {
+            return link::kFailed;
         }
-    };
-    int count = 0;
-    OpenDataFile(file, jobFile.c_str(), 2, 0, &err, &count, settings, owner);
-    std::remove(jobFile.c_str());
-    if (err != 0) {
-        int ignored = 0;
-        DeleteTheJob(0, &ignored);
-        return translate(err);
-    }
-    const int lineMode =
-        (transferType == 0 || transferType == 1 || transferType == 7 || transferType == 9)
-            ? LV_LINE_PLAIN
-            : LV_LINE_XONXOFF;
-    const int result = StartUpload("Linvale DLL Upload", port, settings, transferType, 0, 20000.0f,
-                                   count, lineMode, owner);
-    DeleteTheJob(0, &err);
-    return err != 0 ? link::kFailed : translate(result);
+        if (std::FILE* f = std::fopen(file, "rb"); f != nullptr) {
+            std::fclose(f);
+        } else {
+            return link::kFailed;
+        }
+        ui::MessageBox prepare;
+        prepare.text =
+            transferType == 0
+                ? "Prepare the RC-1 for UPLOAD.  The PC should be waiting when sending data "
+                  "to the RC-1.  Click on OK and then press ENTER on the RC-1."
+                : "Prepare the Quarn Total Station for the transfer. Make sure the Quarn "
+                  "Total Station is waiting to receive data and then press the OK button to "
+                  "start the transfer.";
+        prepare.buttons = ui::Buttons::OkCancel;
+        prepare.icon = ui::Icon::Warning;
+        if (ui::host().message(nullptr, prepare) == ui::Answer::Cancel) {
+            ui::MessageBox cancelled;
+            cancelled.text = "Transfer cancelled";
+            cancelled.icon = ui::Icon::Warning;
+            ui::host().message(nullptr, cancelled);
+            return LV_DL_NOT_STARTED;
+        }
+        const std::string jobFile = (platform::tempDirectory() / "lvj~~lvj.lvj").string();
+        int err = 0;
+        CreateJob(0, &err);
+        if (err != 0) {
+            std::remove(jobFile.c_str());
+            return link::kFailed;
+        }
+        auto translate = [](int code) {
+            switch (code) {
+                case 0:
+                    return 0;
+                case -7:
+                case -6:
+                    return -6;
+                case -4:
+                    return -4;
+                case -2:
+                    return -2;
+                default:
+                    return -1;
+            }
+        };
+        int count = 0;
+        OpenDataFile(file, jobFile.c_str(), 2, 0, &err, &count, settings, owner);
+        std::remove(jobFile.c_str());
+        if (err != 0) {
+            int ignored = 0;
+            DeleteTheJob(0, &ignored);
+            return translate(err);
+        }
+        const int lineMode =
+            (transferType == 0 || transferType == 1 || transferType == 7 || transferType == 9)
+                ? LV_LINE_PLAIN
+                : LV_LINE_XONXOFF;
+        const int result = StartUpload("Linvale DLL Upload", port, settings, transferType, 0,
+                                       20000.0f, count, lineMode, owner);
+        DeleteTheJob(0, &err);
+        return err != 0 ? link::kFailed : translate(result);
+    });
 }
 
 }  // extern "C"

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <string>
 
-#include "model/job_table.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
+#include "model/job_table.h"
 #include "transfer/serial_link.h"
 
 namespace linvale::upload {
@@ -23,19 +23,15 @@ int totalStationLine(const SurveyRecord& record, int coordOrder, int numberForma
 int plainLine(const CoordTbl& entry, const std::string& layout, std::string& line);
 
 // The upload window's state: the progress bar (0 to 100) and the worker's end.
-class Window : public ui::TransferMonitor {
+class Window : public link::TransferWindow {
   public:
-    bool finished() const override { return m_finished.load(); }
-    void cancel() override { link::cancelRequest() = 1; }
     std::string echoText() const override { return ""; }
     std::string statusText() const override;
     void setProgress(int percent) { m_progress = percent; }
     int progress() const { return m_progress.load(); }
-    void setFinished() { m_finished = true; }
 
   private:
     std::atomic<int> m_progress{0};
-    std::atomic<bool> m_finished{false};
 };
 
 struct Transfer {

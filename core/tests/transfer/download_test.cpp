@@ -7,11 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "transfer/download.h"
+#include "linvale/platform/text.h"
 #include "model/job_table.h"
 #include "model/library_state.h"
-#include "transfer/simulated_instrument.h"
 #include "test_support.h"
+#include "transfer/download.h"
+#include "transfer/simulated_instrument.h"
 
 namespace linvale::download {
 namespace {
@@ -63,6 +64,7 @@ class Download : public ::testing::Test {
   protected:
     void SetUp() override {
         m_previous = ui::setHost(&m_host);
+        libraryState().timeouts.downloadRead = 200;
         ::setenv("LINVALE_PORT_COM5", m_instrument.path().c_str(), 1);
         std::memset(&m_port, 0, sizeof m_port);
         std::strcpy(m_port.port, "COM5");
@@ -74,6 +76,7 @@ class Download : public ::testing::Test {
     }
     void TearDown() override {
         ui::setHost(m_previous);
+        libraryState().timeouts = {};
         ::unsetenv("LINVALE_PORT_COM5");
         SetDeferReprocess(0);
         int err = 0;
@@ -85,20 +88,27 @@ class Download : public ::testing::Test {
         std::memset(&p, 0, sizeof p);
         std::strcpy(p.captureFile, (m_dir / "capture.raw").c_str());
         std::strcpy(p.jobFile, (m_dir / "job.lvj").c_str());
-        Family family;
-        familyOf(fileType, true, family);
-        std::strcpy(p.endMarker, family.endMarker.c_str());
-        std::strcpy(p.altEndMarkers, family.altEndMarkers.c_str());
+        // The family's end marker and line mode; its alternative markers do
+        // not fit the block (runFamily() gives them).
+        Markers markers;
+        EXPECT_TRUE(familyMarkers(fileType, false, markers));
+        platform::copyField(p.endMarker, markers.endMarker);
         std::strcpy(p.lineTerminator, "\r\n");
         p.timeout = static_cast<float>(timeout);
         p.job = 2;
-        p.lineMode = family.lineMode;
+        p.lineMode = markers.lineMode;
         return p;
     }
     int run(int fileType, DownloadParams& p) {
         JobSettings settings = test::metreDegrees();
         return StartDownload("Transfer Data Recorder to PC", &m_port, fileType, &settings, &p,
                              nullptr);
+    }
+    // As the program's transfer dialog downloads: the family's markers.
+    int runFamily(int fileType, DownloadParams& p) {
+        JobSettings settings = test::metreDegrees();
+        return LinvaleDll_StartFamilyDownload("Transfer Data Recorder to PC", &m_port, fileType,
+                                              &settings, &p, nullptr);
     }
     std::vector<std::string> capture() const { return test::readLines(m_dir / "capture.raw"); }
     int jobSize() const {
@@ -146,11 +156,60 @@ TEST_F(Download, VxcStationCoordinatesComeBeforeTheirStation) {
     EXPECT_EQ((*libraryState().jobs.find(2))[1].SC, LV_SC_ST);
 }
 
-TEST_F(Download, InternalDataAlternativeEndMarker) {
-    m_instrument.play({{0, "02-05-21 13:15:30 a CO,first\r\nEO T\r\nlater\r\n"}});
+// The alternative end markers of internal data, "EO T\r\r\n" and
+// "EO T\r\n", are longer than the parameter block holds: they once spilled
+// into the line terminator, and "EO T\r" ended the download before its LF.
+TEST_F(Download, InternalDataAlternativeEndMarkers) {
+    const std::string first = "02-05-21 13:15:30 a CO,first\r\n";
+    const std::string second = "02-05-21 13:15:31 a CO,second\r\n";
+    struct Case {
+        std::string sent;
+        int records;
+    };
+    const Case cases[] = {
+        {first + "EO T\r\n" + second, 1},
+        {first + "EO T\r\r\n" + second, 1},
+        {first + "EO T\rX\r\n" + second + "EOF :\r\n", 3},  // "EO T" and CR alone end nothing
+        {first + second + "EOF :\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        m_instrument.play({{0, c.sent}});
+        DownloadParams p = params(11);
+        EXPECT_EQ(runFamily(11, p), 0);
+        EXPECT_EQ(p.recordCount, c.records);
+        m_instrument.join();
+    }
     DownloadParams p = params(11);
-    EXPECT_EQ(run(11, p), 0);
-    EXPECT_EQ(p.recordCount, 1);
+    EXPECT_EQ(runFamily(13, p), LV_ERR_FILE_TYPE) << "no family sends file type 13";
+}
+
+TEST(DownloadMarkers, FromTheBlockAndFromTheFamily) {
+    DownloadParams p;
+    std::memset(&p, 0, sizeof p);
+    std::strcpy(p.endMarker, "EOF\r\n");
+    std::strcpy(p.altEndMarkers, "AB\\CD\\\\EF");
+    p.lineMode = 7;
+    const Markers fromBlock = markersOf(p);
+    EXPECT_EQ(fromBlock.endMarker, "EOF\r\n");
+    EXPECT_EQ(fromBlock.alternatives, (std::vector<std::string>{"AB", "CD"}))
+        << "the first empty piece ends the list";
+    EXPECT_EQ(fromBlock.lineMode, 7);
+    // A field filled to its last byte, without a terminator, is read within it.
+    std::memset(p.altEndMarkers, 'Z', sizeof p.altEndMarkers);
+    EXPECT_EQ(markersOf(p).alternatives, (std::vector<std::string>{std::string(13, 'Z')}));
+
+    Markers family;
+    ASSERT_TRUE(familyMarkers(14, true, family));
+    EXPECT_EQ(family.endMarker, "EOF :\r\n");
+    EXPECT_EQ(family.alternatives, (std::vector<std::string>{"EO T\r\r\n", "EO T\r\n"}));
+    EXPECT_EQ(family.lineMode, LV_LINE_PLAIN);
+    ASSERT_TRUE(familyMarkers(14, false, family));
+    EXPECT_TRUE(family.alternatives.empty()) << "the self-contained download has none";
+    ASSERT_TRUE(familyMarkers(12, true, family));
+    EXPECT_EQ(family.endMarker, "\x1a");
+    EXPECT_EQ(family.lineMode, LV_LINE_XONXOFF);
+    EXPECT_FALSE(familyMarkers(6, true, family)) << "a raw file chosen for import is no download";
 }
 
 TEST_F(Download, LongLinesAreCutAt253) {

@@ -136,17 +136,32 @@ void SimulatedInstrument::recorder(int requests) {
     });
 }
 
-void SimulatedInstrument::collect() {
+void SimulatedInstrument::collect(int bytesPerPause) {
     join();
-    m_thread = std::thread([this] {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_collected.clear();
+    }
+    m_thread = std::thread([this, bytesPerPause] {
         char c = 0;
+        int sincePause = 0;
         while (!m_stop) {
             if (readByte(c, 20)) {
                 std::lock_guard<std::mutex> guard(m_lock);
                 m_collected += c;
             }
+            if (bytesPerPause > 0 && ++sincePause >= bytesPerPause) {
+                sincePause = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     });
+}
+
+bool SimulatedInstrument::softwareFlowControl() const {
+    termios config{};
+    ::tcgetattr(m_slave, &config);
+    return (config.c_iflag & (IXON | IXOFF)) != 0;
 }
 
 std::string SimulatedInstrument::collected() const {

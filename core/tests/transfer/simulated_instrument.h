@@ -34,12 +34,16 @@ class SimulatedInstrument {
     // Plays the RC-1 recorder: asks for each line with "A" and keeps the
     // lines, until "EOF" arrives or it has asked `requests` times.
     void recorder(int requests);
-    // Keeps every byte that arrives, on a thread of its own.
-    void collect();
+    // Keeps every byte that arrives (from now on), on a thread of its own; an instrument
+    // that reads slowly pauses 1 ms after every `bytesPerPause` bytes.
+    void collect(int bytesPerPause = 0);
     // The bytes collected so far.
     std::string collected() const;
     // The lines received so far (with their CR LF).
     std::vector<std::string> received() const;
+    // Whether the port is set up with software flow control (IXON or
+    // IXOFF), as the next program to open it would find it.
+    bool softwareFlowControl() const;
     // Closes the master side: the port sees a hang-up.
     void hangUp();
     // Waits for the player or responder thread to end.

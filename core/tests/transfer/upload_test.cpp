@@ -194,6 +194,45 @@ TEST_F(Upload, PlainLinesWithTrailerAndFlowControlOff) {
     EXPECT_EQ(m_window.progress(), 100);
 }
 
+// Regression: a cancelled plain-line upload sent neither "EOF\r\n" nor byte
+// 26 after its last line, and left XON/XOFF set on the port, so that the next
+// program to open it lost the bytes 17 and 19.
+TEST_F(Upload, CancelledPlainUploadSendsItsTrailerAndLeavesNoFlowControl) {
+    CoordTbl entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::strcpy(entry.name, "1");
+    entry.type = LV_SC_UP;
+    const std::vector<CoordTbl> many(9000, entry);
+    for (const auto& [endMode, trailer] :
+         {std::pair<int, std::string>{1, "EOF\r\n"}, std::pair<int, std::string>{2, "\x1a"}}) {
+        SCOPED_TRACE(endMode);
+        link::cancelRequest() = 0;
+        SetMultiUploadFormat("PtName,N,E,Z,Code", many.data(), 9000, endMode);
+        m_transfer.lineMode = LV_LINE_XONXOFF;
+        m_instrument.collect(64);  // reads slowly
+        std::thread cancel([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            link::cancelRequest() = 1;
+        });
+        EXPECT_EQ(uploadMulti(m_transfer, &m_window), -7);
+        cancel.join();
+        // What the port still held reaches the instrument, the trailer last.
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (m_instrument.collected().size() < trailer.size() + 1 ||
+               m_instrument.collected().compare(m_instrument.collected().size() - trailer.size(),
+                                                trailer.size(), trailer) != 0) {
+            ASSERT_LT(Clock::now(), until) << "no trailer after the last line";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_instrument.stop();
+        const std::string got = m_instrument.collected();
+        EXPECT_LT(got.size(), 9000u * 30) << "the upload ended early";
+        EXPECT_EQ(got.substr(got.size() - trailer.size() - 2, 2), "\r\n")
+            << "the trailer follows a whole line";
+        EXPECT_FALSE(m_instrument.softwareFlowControl());
+    }
+}
+
 // An instrument that stops the line with XOFF and never sends XON: the
 // upload ends with -1 once the write limit has passed; Cancel ends it sooner.
 TEST_F(Upload, EndlessXoffIsBounded) {

@@ -1,20 +1,21 @@
 // The instruments and data recorders of the transfer dialogs, and what a
-// download from each needs: the file type that reads its data, the end
-// markers and the line mode.
+// download from each needs: the file type that reads its data. The end
+// markers and the line mode of each family are the library's
+// (LinvaleDll_StartFamilyDownload).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linvale/linvale.h"
 
 namespace linvale::frontend {
 
 struct DownloadFormat {
     std::string name;  // "Quarn Raw", "VX-C Format", ...
     int fileType = 0;
-    std::string endMarker;      // "EOF\r\n" or the single byte 26
-    std::string altEndMarkers;  // separated by a backslash
-    int lineMode = 2;           // 0 XON/XOFF, 2 plain
 };
 
 struct Recorder {
@@ -41,5 +42,11 @@ const UploadTarget* findUploadTarget(std::string_view name);
 const std::vector<Recorder>& downloadRecorders();
 // The recorder of that name, or null.
 const Recorder* findDownloadRecorder(std::string_view name);
+
+// The parameter block of a download into job slot `slot`: the capture and
+// job files, the time-out in seconds, the line terminator CR LF. Nothing
+// when a path does not fit its field (128 characters).
+std::optional<DownloadParams> downloadParams(std::string_view captureFile, std::string_view jobFile,
+                                             double timeoutSeconds, int slot);
 
 }  // namespace linvale::frontend

@@ -35,12 +35,18 @@ class AtomicFile {
     void abandon();
 
     const std::filesystem::path& target() const { return m_target; }
+    // The system's error number of the first failure (0 when none): why the
+    // file could not be created or written.
+    int error() const { return m_errno; }
 
   private:
+    Status fail(Status status, int error);
+
     std::FILE* m_file = nullptr;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
     bool m_failed = false;
+    int m_errno = 0;
 };
 
 }  // namespace linvale::platform

@@ -20,6 +20,15 @@ void copyField(char (&field)[N], std::string_view text) {
     copyField(field, N, text);
 }
 
+// Copies `text` into a fixed text field of `size` bytes only when all of it
+// fits (at most size - 1 characters, no zero byte): otherwise the field is
+// left as it was and the result is false, for the caller to refuse the text.
+bool copyWhole(char* field, std::size_t size, std::string_view text);
+template <std::size_t N>
+[[nodiscard]] bool copyWhole(char (&field)[N], std::string_view text) {
+    return copyWhole(field, N, text);
+}
+
 // The text of a fixed text field: up to its first zero byte, or the whole
 // field when it holds none.
 template <std::size_t N>

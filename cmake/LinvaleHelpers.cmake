@@ -34,14 +34,19 @@ endif()
 # The temporary folder of the tests (the calculation log's fallback folder).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
 
-# linvale_add_test(NAME name SOURCES ... LIBRARIES ...)
+# linvale_add_test(NAME name SOURCES ... LIBRARIES ... [LIBRARY_STATE])
 # Builds one GoogleTest executable and registers its cases with CTest. The
 # shared main() points the settings hives into the build tree, so that
 # nothing touches the real ones; tests that write settings use folders of
-# their own.
+# their own. LIBRARY_STATE (executables that link the core library) adds the
+# listener that fails a test which leaves a job slot behind and resets the
+# library's switches after every test.
 function(linvale_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "LIBRARY_STATE" "NAME" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+  if(T_LIBRARY_STATE)
+    target_compile_definitions(${T_NAME} PRIVATE LINVALE_TEST_LIBRARY_STATE)
+  endif()
   linvale_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} GTest::gtest)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_support)

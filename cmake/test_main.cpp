@@ -3,12 +3,17 @@
 // so that no test ever reads or writes the real settings of the machine or
 // the user, and the temporary folder (where the calculation log goes by
 // default) is one of the build tree. Variables already set by the caller are
-// kept.
+// kept. Test executables of the core library's clients also check after
+// every test that it left no job slot behind.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+
+#ifdef LINVALE_TEST_LIBRARY_STATE
+#include "linvale/test/library_state_listener.h"
+#endif
 
 int main(int argc, char** argv) {
     ::setenv("LINVALE_MACHINE_HIVE", LINVALE_TEST_BUILD_DIR "/test-hives/machine.reg", 0);
@@ -20,5 +25,8 @@ int main(int argc, char** argv) {
     ::mkdir(LINVALE_TEST_BUILD_DIR "/test-tmp", 0777);
     ::setenv("TMPDIR", LINVALE_TEST_BUILD_DIR "/test-tmp", 0);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef LINVALE_TEST_LIBRARY_STATE
+    ::testing::UnitTest::GetInstance()->listeners().Append(new linvale::test::LibraryStateListener);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    const FileType& type = *fileTypeOf(kFileType);
     JobSettings job = fuzz::metreDegrees();
     JobSettings fileSettings = job;
-    if (isRawTextType(kFileType)) {
+    if (type.rawText) {
         const int n = lines.size() < 20 ? static_cast<int>(lines.size()) : 20;
         raw::GetQuarnRawSettings(lines.data(), &fileSettings, &job, n, kFileType);
     }
@@ -44,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int produced = 0;
     for (std::size_t first = 0; first < lines.size(); first += 16) {
         const int n = static_cast<int>(lines.size() - first < 16 ? lines.size() - first : 16);
-        const int kept = readBlock(kFileType, lines.data() + first, n, records, job, fileSettings);
+        const int kept = readBlock(type, lines.data() + first, n, records, job, fileSettings);
         if (kept < 0 || kept > n) {
             std::abort();
         }
         produced += kept;
     }
     // Every reader but the raw and internal-data ones keeps one record per line.
-    const bool dropsSettingsLines = isRawTextType(kFileType) || kFileType == 11 || kFileType == 14;
+    const bool dropsSettingsLines = type.rawText || type.reader == Reader::InternalData;
     if (static_cast<std::size_t>(produced) != records.size() ||
         (!dropsSettingsLines && records.size() != lines.size())) {
         std::abort();

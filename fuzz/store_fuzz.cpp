@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // All at once, as a file is read.
     JobSettings job = start;
     JobSettings fileSettings = start;
-    if (fileType == 3 || fileType == 5 || fileType == 12 || fileType == 16) {
+    const FileType& type = *fileTypeOf(fileType);
+    if (type.settingsInDownload) {
         raw::GetQuarnRawSettings(lines.data(), &fileSettings, &job, static_cast<int>(lines.size()),
                                  fileType);
     }
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reference.clear();
     for (std::size_t first = 0; first < lines.size(); first += 16) {
         const int n = static_cast<int>(std::min<std::size_t>(16, lines.size() - first));
-        readBlock(fileType, lines.data() + first, n, reference, job, fileSettings);
+        readBlock(type, lines.data() + first, n, reference, job, fileSettings);
     }
     if (reference.size() != stored->size()) {
         std::abort();

@@ -598,8 +598,6 @@ int calculate(Job& job, const JobSettings& settings, LvWindow* parent, bool repo
 
 using namespace linvale;
 
-extern "C" {
-
 namespace {
 
 // What the calculation's err means, in words.
@@ -630,6 +628,8 @@ Status calculateSlot(int job, const JobSettings* settings, LvWindow* parent, boo
 }
 
 }  // namespace
+
+extern "C" {
 
 LINVALE_API CoordTbl* ReprocessEx(int job, const JobSettings* settings, LvWindow* parent,
                                   int* count, int* err) {

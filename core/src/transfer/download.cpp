@@ -271,8 +271,6 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
 
 using namespace linvale;
 
-extern "C" {
-
 namespace {
 
 // StartDownload with the markers already chosen: the caller's parameter
@@ -294,6 +292,8 @@ int startDownload(const char* title, const PortSettings& port, int fileType, Job
 }
 
 }  // namespace
+
+extern "C" {
 
 LINVALE_API int StartDownload(const char* title, const PortSettings* port, int fileType,
                               JobSettings* settings, DownloadParams* params, LvWindow* owner) {

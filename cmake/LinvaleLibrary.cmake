@@ -53,12 +53,15 @@ function(linvale_add_c_library)
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBRARIES})
   # Only the names of the C API leave the library, whatever the compiler
   # does with the templates of the standard library.
+  # The version script is made when CMake configures: a change of the list
+  # configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${L_EXPORTS})
   file(STRINGS ${L_EXPORTS} exports REGEX "^[^#]")
   list(JOIN exports ";\n    " export_lines)
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${L_NAME}.map)
   file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n    ${export_lines};\n  local: *;\n};\n")
   target_link_options(${L_NAME} PRIVATE -Wl,--version-script=${map})
-  set_target_properties(${L_NAME} PROPERTIES LINK_DEPENDS ${L_EXPORTS})
+  set_target_properties(${L_NAME} PROPERTIES LINK_DEPENDS ${map})
   linvale_no_undefined(${L_NAME})
 
   add_library(${L_NAME}_static STATIC $<TARGET_OBJECTS:${objects}>)

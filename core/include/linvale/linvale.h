@@ -50,6 +50,11 @@ LINVALE_API void DeleteTheJob(int job, int* err);
 /* Stores a copy of `rec` before position `pos` (0 to the count; the count
  * appends). err: 0; -3 no such job; -20 position outside 0..count. */
 LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, int* err);
+/* Removes record `pos`; the records behind it move down by one, so that an
+ * insertion is taken back by removing at the same position (the program's
+ * undo). An addition of this library to the container's functions.
+ * err: 0; -3 no such job; -20 no such record. */
+LINVALE_API void RemoveRecFromCont(int job, int pos, int* err);
 /* Copies record `index` into `out`; `out` is left as it was for an index
  * outside the job or an empty slot. */
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out);
@@ -168,6 +173,13 @@ typedef struct CoordTbl {
     int32_t type;  /* SC of the record the point came from */
     char code[36]; /* feature code */
 } CoordTbl;
+
+#ifdef LINVALE_CHECK_LAYOUT
+LINVALE_LAYOUT(sizeof(CoordTbl) == 96 && offsetof(CoordTbl, id) == 17 &&
+                   offsetof(CoordTbl, N) == 32 && offsetof(CoordTbl, Z) == 48 &&
+                   offsetof(CoordTbl, type) == 56 && offsetof(CoordTbl, code) == 60,
+               "CoordTbl layout");
+#endif
 
 /*
  * Calculates the coordinates of the job: walks the records in order, sets up
@@ -293,6 +305,14 @@ typedef struct DownloadParams {
     int32_t job;             /* the job slot that receives the records */
     int32_t lineMode;        /* LV_LINE_XONXOFF, LV_LINE_PLAIN or other: keep */
 } DownloadParams;
+
+#ifdef LINVALE_CHECK_LAYOUT
+LINVALE_LAYOUT(sizeof(DownloadParams) == 312 && offsetof(DownloadParams, altEndMarkers) == 271 &&
+                   offsetof(DownloadParams, lineTerminator) == 284 &&
+                   offsetof(DownloadParams, timeout) == 296 &&
+                   offsetof(DownloadParams, lineMode) == 308,
+               "DownloadParams layout");
+#endif
 
 /* Download result codes (with -1, -3, -7 of the link). */
 enum {

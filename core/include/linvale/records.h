@@ -11,6 +11,7 @@
 #ifndef LINVALE_RECORDS_H
 #define LINVALE_RECORDS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "linvale/export.h"
@@ -110,6 +111,26 @@ enum {
 
 /* A window of the caller, handed through to the user-interface host. */
 typedef struct LvWindow LvWindow;
+
+#ifdef LINVALE_CHECK_LAYOUT
+LINVALE_LAYOUT(sizeof(SurveyRecord) == 360, "SurveyRecord layout");
+LINVALE_LAYOUT(offsetof(SurveyRecord, PtNum) == 4 && offsetof(SurveyRecord, PtNumId) == 21 &&
+                   offsetof(SurveyRecord, OrigPtNum) == 34 && offsetof(SurveyRecord, HA) == 56 &&
+                   offsetof(SurveyRecord, HT) == 112 && offsetof(SurveyRecord, BSN) == 120 &&
+                   offsetof(SurveyRecord, BSNID) == 137 && offsetof(SurveyRecord, Razim) == 160 &&
+                   offsetof(SurveyRecord, TrueAz) == 168 && offsetof(SurveyRecord, Code) == 176 &&
+                   offsetof(SurveyRecord, Notes) == 210 && offsetof(SurveyRecord, Status) == 340 &&
+                   offsetof(SurveyRecord, Time) == 344,
+               "SurveyRecord field offsets");
+LINVALE_LAYOUT(sizeof(JobSettings) == 72, "JobSettings layout");
+LINVALE_LAYOUT(offsetof(JobSettings, temperature) == 4 && offsetof(JobSettings, zero_va) == 20 &&
+                   offsetof(JobSettings, scale_factor) == 32 &&
+                   offsetof(JobSettings, cr_coefficient) == 48 &&
+                   offsetof(JobSettings, sea_level_adjust) == 56 &&
+                   offsetof(JobSettings, zero_azimuth) == 68,
+               "JobSettings field offsets");
+LINVALE_LAYOUT(sizeof(PortSettings) == 35, "PortSettings layout");
+#endif
 
 LINVALE_EXTERN_C_END
 

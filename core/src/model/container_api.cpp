@@ -59,6 +59,20 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
     });
 }
 
+LINVALE_API void RemoveRecFromCont(int job, int pos, int* err) {
+    reportTo(err, [&]() -> Status {
+        Job* records = libraryState().jobs.find(job);
+        if (records == nullptr) {
+            return noJob(job);
+        }
+        if (!records->contains(pos)) {
+            return outside(pos, *records);
+        }
+        records->erase(static_cast<std::size_t>(pos));
+        return LV_OK;
+    });
+}
+
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
     Job* records = libraryState().jobs.find(job);
     if (records == nullptr) {

@@ -65,6 +65,13 @@ void Job::insert(std::size_t position, const SurveyRecord& record) {
     (*this)[position] = record;
 }
 
+void Job::erase(std::size_t position) {
+    for (std::size_t i = position; i + 1 < m_size; ++i) {
+        (*this)[i] = (*this)[i + 1];
+    }
+    --m_size;
+}
+
 int JobTable::create(int job) {
     if (job > kJobSlots - 1 || job < 0) {
         return -1;

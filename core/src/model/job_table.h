@@ -38,6 +38,9 @@ class Job {
     // Stores a copy before `position` (at most size()); the records behind
     // it move up by one.
     void insert(std::size_t position, const SurveyRecord& record);
+    // Removes the record at `position` (below size()); the records behind it
+    // move down by one.
+    void erase(std::size_t position);
 
   private:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/job_table.h"
 #include "test_support.h"
@@ -110,6 +112,39 @@ TEST(JobTable, InsertShiftsOnlyTheRecordsBehind) {
     EXPECT_EQ(err, 0);
     EXPECT_EQ(job.at(3).Elev, 12.5);
     EXPECT_STREQ(job.at(3).PtNum, "NEW");
+}
+
+// The undo of an insertion: removing at the position of an insert gives
+// back the job as it was, across the chunks the records are kept in.
+TEST(JobTable, RemoveTakesAnInsertBack) {
+    JobKeeper job;
+    int err = 0;
+    constexpr int kRecords = 6000;  // more than one chunk
+    for (int i = 0; i < kRecords; ++i) {
+        SurveyRecord r = freshRecord(LV_SC_SS);
+        std::snprintf(r.PtNum, sizeof r.PtNum, "%d", i);
+        InsertRecIntoCont(&r, job.slot(), i, &err);
+    }
+    SurveyRecord inserted = fullRecord();
+    for (const int at : {0, 2500, kRecords}) {
+        SCOPED_TRACE(at);
+        InsertRecIntoCont(&inserted, job.slot(), at, &err);
+        ASSERT_EQ(err, 0);
+        ASSERT_STREQ(job.at(at).PtNum, inserted.PtNum);
+        RemoveRecFromCont(job.slot(), at, &err);
+        ASSERT_EQ(err, 0);
+        ASSERT_EQ(job.size(), kRecords);
+        for (const int i : {0, at > 0 ? at - 1 : 0, at < kRecords ? at : 0, kRecords - 1}) {
+            EXPECT_EQ(std::string(job.at(i).PtNum), std::to_string(i));
+        }
+    }
+    RemoveRecFromCont(job.slot(), kRecords, &err);
+    EXPECT_EQ(err, LV_ERR_INDEX);
+    RemoveRecFromCont(job.slot(), -1, &err);
+    EXPECT_EQ(err, LV_ERR_INDEX);
+    RemoveRecFromCont(3, 0, &err);
+    EXPECT_EQ(err, LV_ERR_NO_JOB);
+    EXPECT_EQ(job.size(), kRecords);
 }
 
 TEST(JobTable, MarkEntryActions) {

@@ -77,16 +77,20 @@ constexpr const char* kImportUsage =
     "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
     "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data),\n"
     "     ascii (coordinate lines read with --fields DEF, default the stored import\n"
-    "     definition, e.g. \"PtName,N,E,Z,Code\"; \",\" comma, \" \" space, \"|\" tab)\n";
+    "     definition, e.g. \"PtName,N,E,Z,Code\"; \",\" comma, \" \" space, \"|\" tab)\n"
+    "     A comma definition splits the lines at commas only (blanks stay in the\n"
+    "     values), a tab definition at tabs only; a space definition at runs of\n"
+    "     blanks and tabs.\n";
 
 constexpr const char* kDumpUsage =
     "usage: linvale-cli dump FILE [--format FMT] [job settings options] [--calc]\n"
-    "                        [--duplicates POLICY] [--settings]\n"
+    "                        [--duplicates POLICY] [--settings] [--fields DEF]\n"
     "\n"
     "Loads FILE into a job without writing any file and prints every record as one\n"
     "JSON object per line; --settings first prints the job settings.\n"
     "FMT: job (default, a job file whose header sets the job settings), or any format\n"
-    "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal\n";
+    "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal, ascii\n"
+    "     (--fields DEF as for import)\n";
 
 constexpr const char* kCalcUsage =
     "usage: linvale-cli calc JOB.lvj [-o OUT.lvj] [--log FILE] [--duplicates POLICY]\n"
@@ -500,9 +504,10 @@ void printRecords(std::ostream& out, const JobSlot& job, int count) {
 }
 
 // The program's ASCII coordinate import: lines read with a field
-// definition into a new job, written as a job file.
-void importAscii(const Arguments& args, const std::string& input, const std::string& jobPath,
-                 int job, const JobSettings& settings, const Context& context) {
+// definition into a new job, written as a job file (none for an empty
+// `jobPath`). Returns the number of records.
+int importAscii(const Arguments& args, const std::string& input, const std::string& jobPath,
+                int job, const JobSettings& settings, const Context& context) {
     const frontend::Profile profile = frontend::Profile::forProgram();
     std::optional<frontend::FieldDefinition> fields;
     if (const auto text = args.value("--fields")) {
@@ -518,12 +523,46 @@ void importAscii(const Arguments& args, const std::string& input, const std::str
         throw OperationError(describe(LV_ERR_OPEN_INPUT, input), LV_ERR_OPEN_INPUT);
     }
     int invalid = 0;
-    if (frontend::importAsciiFile(input, jobPath, job, settings, *fields, invalid) < 0) {
-        throw OperationError("cannot import '" + input + "' into '" + jobPath + "'", std::nullopt);
+    const int count = frontend::importAsciiFile(input, jobPath, job, settings, *fields, invalid);
+    if (count < 0) {
+        throw OperationError(
+            "cannot import '" + input + "'" + (jobPath.empty() ? "" : " into '" + jobPath + "'"),
+            std::nullopt);
     }
     if (invalid > 0) {
         context.err << "linvale-cli: " << frontend::invalidAsciiRecordsMessage(invalid) << '\n';
     }
+    return count;
+}
+
+// The reader a --format names: a file type, or the ASCII import.
+struct InputFormat {
+    bool ascii = false;
+    int fileType = -1;
+};
+
+InputFormat inputFormat(const Arguments& args, const std::string& name, bool allowJob) {
+    InputFormat format;
+    format.ascii = name == "ascii";
+    if (!format.ascii) {
+        format.fileType = fileTypeOf(name, allowJob);
+        if (args.value("--fields")) {
+            throw UsageError("option --fields applies to --format ascii only");
+        }
+    }
+    return format;
+}
+
+// Loads INPUT into the job as import and dump do: the job file is written
+// to `jobPath` unless it is empty. Returns the number of records.
+int loadInput(const Arguments& args, const std::string& input, const std::string& jobPath,
+              const InputFormat& format, JobSlot& job, JobSettings& settings,
+              const Context& context) {
+    if (format.ascii) {
+        return importAscii(args, input, jobPath, job.id(), settings, context);
+    }
+    return job.load(input, jobPath.empty() ? nullptr : jobPath.c_str(), format.fileType, settings,
+                    jobPath.empty() ? input : jobPath);
 }
 
 int importCommand(const std::vector<std::string>& argv, Context& context) {
@@ -531,22 +570,13 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
                          with(withJobSettings({"--format", "-o", "--fields"}), kCalculationOptions),
                          {"--no-calc", "--table"});
     const std::string input = args.single("input file");
-    const std::string format = args.required("--format");
-    const bool ascii = format == "ascii";
-    const int fileType = ascii ? -1 : fileTypeOf(format, false);
-    if (!ascii && args.value("--fields")) {
-        throw UsageError("option --fields applies to --format ascii only");
-    }
+    const InputFormat format = inputFormat(args, args.required("--format"), false);
     const std::string jobPath = args.required("-o");
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    if (ascii) {
-        importAscii(args, input, jobPath, job.id(), settings, context);
-    } else {
-        job.load(input, jobPath.c_str(), fileType, settings, jobPath);
-    }
+    loadInput(args, input, jobPath, format, job, settings, context);
     if (!args.flag("--no-calc")) {
         const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
         if (args.flag("--table")) {
@@ -557,15 +587,15 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
 }
 
 int dumpCommand(const std::vector<std::string>& argv, Context& context) {
-    const Arguments args(argv, 1, with(withJobSettings({"--format"}), {"--duplicates"}),
+    const Arguments args(argv, 1, with(withJobSettings({"--format", "--fields"}), {"--duplicates"}),
                          {"--settings", "--calc"});
     const std::string input = args.single("file");
-    const int fileType = fileTypeOf(args.value("--format").value_or("job"), true);
+    const InputFormat format = inputFormat(args, args.value("--format").value_or("job"), true);
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = job.load(input, nullptr, fileType, settings, input);
+    const int count = loadInput(args, input, "", format, job, settings, context);
     if (args.flag("--calc")) {
         calculation.run(job.id(), settings);
     }

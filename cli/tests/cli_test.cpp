@@ -748,6 +748,18 @@ TEST_F(CliTest, AsciiImportReadsLinesWithAFieldDefinition) {
 
     const Result missing = cli({"import", path("nope.txt"), "--format", "ascii", "-o", job});
     expectFailure(missing, kExitFailed, "(code -18)", "a missing input");
+
+    // dump reads what import reads, and writes no file of the user's.
+    const auto before = std::distance(std::filesystem::directory_iterator(path("")),
+                                      std::filesystem::directory_iterator());
+    const auto direct = dump({input, "--format", "ascii", "--fields", "PtName E N"});
+    ASSERT_EQ(direct.size(), 1u) << "the records alone, without a job file's title";
+    expectToken(valueOf(direct[0], "Northing"), "500.5", "N");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")),
+                            std::filesystem::directory_iterator()),
+              before);
+    expectFailure(cli({"dump", job, "--fields", "PtName,N,E"}), kExitUsage,
+                  "option --fields applies to --format ascii only", "--fields without ascii");
 }
 
 TEST_F(CliTest, HelpAndVersionExitZero) {

@@ -393,9 +393,11 @@ int importAsciiFile(const std::filesystem::path& source, const std::filesystem::
     if (std::ferror(file.get()) != 0) {
         return -1;
     }
-    const std::vector<int> all(static_cast<std::size_t>(count) + 1, 1);
+    if (jobPath.empty()) {
+        return count;  // a look at the lines, without a job file
+    }
     int err = 0;
-    ExportQuarnRaw(jobPath.c_str(), &settings, count, job, all.data(), &err);
+    ExportQuarnRaw(jobPath.c_str(), &settings, count, job, nullptr, &err);
     return err != 0 ? -1 : count;
 }
 

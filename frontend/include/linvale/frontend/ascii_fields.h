@@ -105,7 +105,8 @@ class FieldDefinition {
 // empty elevation becomes 0.0. A line without a point name, northing or
 // easting, or whose elevation is not a number, becomes a deleted comment record (SC 0, Status 2,
 // which the job file keeps) with the line (first 127 characters) in Notes, and is counted in
-// `invalid`. The job is then written to `jobPath` as a job file with `settings`.
+// `invalid`. The job is then written to `jobPath` as a job file with `settings`
+// (an empty `jobPath` writes nothing).
 //
 // Returns the number of records, or -1 when `source` cannot be opened or
 // read, a record cannot be stored, or the job file cannot be written.

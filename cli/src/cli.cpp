@@ -279,11 +279,17 @@ JobSettings jobSettings(const Arguments& args) {
 // The file type a --format name selects, for the formats this build reads.
 int fileTypeOf(const std::string& format, bool allowJob) {
     static const std::map<std::string, int, std::less<>> kReaders = {
-        {"raw", 6}, {"rc1", 0}, {"vxa", 1},           {"coord", 2},
-        {"vxc", 7}, {"vxb", 9}, {"vxg-internal", 11}, {"vxh-internal", 14},
+        {"raw", LV_FILE_RAW},
+        {"rc1", LV_FILE_RC1},
+        {"vxa", LV_FILE_VXA},
+        {"coord", LV_FILE_COORDINATES},
+        {"vxc", LV_FILE_VXC},
+        {"vxb", LV_FILE_VXB},
+        {"vxg-internal", LV_FILE_VXG_INTERNAL},
+        {"vxh-internal", LV_FILE_VXH_INTERNAL},
     };
     if (format == "job" && allowJob) {
-        return 4;
+        return LV_FILE_JOB;
     }
     if (const auto it = kReaders.find(format); it != kReaders.end()) {
         return it->second;
@@ -954,7 +960,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     std::optional<InstalledHost> installed(std::in_place, host);
     ui::MessageBox prepare;
     prepare.text =
-        format->fileType == 0
+        format->fileType == LV_FILE_RC1
             ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when "
               "receiving data from the RC-1.  Click on OK and then press ENTER on the "
               "RC-1."

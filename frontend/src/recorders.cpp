@@ -8,19 +8,26 @@ namespace linvale::frontend {
 
 const std::vector<Recorder>& downloadRecorders() {
     static const std::vector<Recorder> recorders = [] {
-        const DownloadFormat coordinates{"Quarn Coordinate", 2};
+        const DownloadFormat coordinates{"Quarn Coordinate", LV_FILE_COORDINATES};
+        const DownloadFormat vxdRaw{"Quarn Raw", LV_FILE_VXD_RAW};
         std::vector<Recorder> list;
-        list.push_back({"RC-1", {{"RC-1 All", 0}}});
-        list.push_back({"VX-A", {{"VX-A Format", 1}}});
-        list.push_back({"VX-B", {{"VX-B Format", 9}}});
+        list.push_back({"RC-1", {{"RC-1 All", LV_FILE_RC1}}});
+        list.push_back({"VX-A", {{"VX-A Format", LV_FILE_VXA}}});
+        list.push_back({"VX-B", {{"VX-B Format", LV_FILE_VXB}}});
         for (const char* name : {"VX-E", "VX-F"}) {
-            list.push_back({name, {{"Quarn Raw", 16}, coordinates}});
+            list.push_back({name, {vxdRaw, coordinates}});
         }
-        list.push_back({"VX-C", {{"VX-C Format", 7}}});
-        list.push_back({"VX-D", {{"Quarn Raw", 16}, coordinates}});
-        list.push_back({"VX-G", {{"Quarn Raw", 3}, coordinates, {"Internal Data", 11}}});
+        list.push_back({"VX-C", {{"VX-C Format", LV_FILE_VXC}}});
+        list.push_back({"VX-D", {vxdRaw, coordinates}});
+        list.push_back({"VX-G",
+                        {{"Quarn Raw", LV_FILE_VXG_RAW},
+                         coordinates,
+                         {"Internal Data", LV_FILE_VXG_INTERNAL}}});
         for (const char* name : {"VX-H", "PX-M"}) {
-            list.push_back({name, {{"Quarn Raw", 12}, coordinates, {"Internal Data", 14}}});
+            list.push_back({name,
+                            {{"Quarn Raw", LV_FILE_VXH_RAW},
+                             coordinates,
+                             {"Internal Data", LV_FILE_VXH_INTERNAL}}});
         }
         return list;
     }();

@@ -91,6 +91,26 @@ LINVALE_API void SetPointNameCheckCriteria(int check, int maxLength);
 
 /* ---- Loading ---------------------------------------------------------- */
 
+/* The file types: the number that selects the reader of OpenDataFile and
+ * StoreRawData and the instrument family of a download. 8, 10 and 13 name
+ * nothing. */
+enum {
+    LV_FILE_RC1 = 0,               /* RC-1 data recorder */
+    LV_FILE_VXA = 1,               /* VX-A data */
+    LV_FILE_COORDINATES = 2,       /* coordinate list: name, N, E, Z, code */
+    LV_FILE_VXG_RAW = 3,           /* raw text from a VX-G */
+    LV_FILE_JOB = 4,               /* a job file: its settings replace the caller's */
+    LV_FILE_RAW_TRANSFER = 5,      /* raw text of a transfer */
+    LV_FILE_RAW = 6,               /* a raw text file chosen for import */
+    LV_FILE_VXC = 7,               /* VX-C data */
+    LV_FILE_VXB = 9,               /* VX-B data */
+    LV_FILE_VXG_INTERNAL = 11,     /* VX-G internal data */
+    LV_FILE_VXH_RAW = 12,          /* raw text from a VX-H or PX-M */
+    LV_FILE_VXH_INTERNAL = 14,     /* VX-H and PX-M internal data */
+    LV_FILE_PREINSTALLED_RAW = 15, /* raw text of a pre-installed file set */
+    LV_FILE_VXD_RAW = 16           /* raw text from a VX-D, VX-E or VX-F */
+};
+
 /*
  * Reads `inPath` with the reader of `fileType` and appends the records to
  * slot `job`, which must have been created empty. File types: 0 RC-1 data

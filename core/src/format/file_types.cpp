@@ -1,6 +1,6 @@
 #include "format/file_types.h"
 
-#include "linvale/records.h"
+#include "linvale/linvale.h"
 
 namespace linvale {
 
@@ -17,22 +17,21 @@ constexpr DownloadFamily kStations{kCharacter26, {}, LV_LINE_XONXOFF};
 constexpr DownloadFamily kInternalData{"EOF :\r\n", {"EO T\r\r\n", "EO T\r\n"}, LV_LINE_PLAIN};
 
 constexpr FileType kFileTypes[] = {
-    {0, Reader::Rc1, false, false, false, &kRc1},
-    {1, Reader::Vxa, false, false, false, &kOlderStations},
-    {2, Reader::CoordinateList, false, false, false, &kStations},
-    {3, Reader::Raw, true, true, false, &kStations},  // VX-G raw data
-    {4, Reader::Raw, true, false, true, nullptr},     // a job file
-    {5, Reader::Raw, true, true, false, nullptr},
-    {6, Reader::Raw, true, false, false, nullptr},  // a raw text file chosen for import
-    {7, Reader::VxbVxc, false, false, false, &kOlderStations},
-    {9, Reader::VxbVxc, false, false, false, &kOlderStations},
-    {11, Reader::InternalData, false, false, false, &kInternalData},
-    {12, Reader::Raw, true, true, false, &kStations},  // VX-H and PX-M raw data
-    {14, Reader::InternalData, false, false, false, &kInternalData},
-    {15, Reader::Raw, true, false, false, nullptr},    // from a pre-installed file set
-    {16, Reader::Raw, true, true, false, &kStations},  // VX-D, VX-E, VX-F raw data
+    {LV_FILE_RC1, Reader::Rc1, false, false, false, &kRc1},
+    {LV_FILE_VXA, Reader::Vxa, false, false, false, &kOlderStations},
+    {LV_FILE_COORDINATES, Reader::CoordinateList, false, false, false, &kStations},
+    {LV_FILE_VXG_RAW, Reader::Raw, true, true, false, &kStations},
+    {LV_FILE_JOB, Reader::Raw, true, false, true, nullptr},
+    {LV_FILE_RAW_TRANSFER, Reader::Raw, true, true, false, nullptr},
+    {LV_FILE_RAW, Reader::Raw, true, false, false, nullptr},
+    {LV_FILE_VXC, Reader::VxbVxc, false, false, false, &kOlderStations},
+    {LV_FILE_VXB, Reader::VxbVxc, false, false, false, &kOlderStations},
+    {LV_FILE_VXG_INTERNAL, Reader::InternalData, false, false, false, &kInternalData},
+    {LV_FILE_VXH_RAW, Reader::Raw, true, true, false, &kStations},
+    {LV_FILE_VXH_INTERNAL, Reader::InternalData, false, false, false, &kInternalData},
+    {LV_FILE_PREINSTALLED_RAW, Reader::Raw, true, false, false, nullptr},
+    {LV_FILE_VXD_RAW, Reader::Raw, true, true, false, &kStations},
 };
-
 }  // namespace
 
 const FileType* fileTypeOf(int number) {

@@ -297,10 +297,10 @@ extern "C" {
 
 LINVALE_API int StartDownload(const char* title, const PortSettings* port, int fileType,
                               JobSettings* settings, DownloadParams* params, LvWindow* owner) {
-    if (port == nullptr || settings == nullptr || params == nullptr) {
-        return link::kFailed;
-    }
-    return link::transferResult([&] {
+    return link::transferResult(port, [&] {
+        if (port == nullptr || settings == nullptr || params == nullptr) {
+            return static_cast<int>(link::kFailed);
+        }
         return startDownload(title, *port, fileType, *settings, *params,
                              download::markersOf(*params), owner);
     });
@@ -309,15 +309,16 @@ LINVALE_API int StartDownload(const char* title, const PortSettings* port, int f
 LINVALE_API int LinvaleDll_StartFamilyDownload(const char* title, const PortSettings* port,
                                                int fileType, JobSettings* settings,
                                                DownloadParams* params, LvWindow* owner) {
-    if (port == nullptr || settings == nullptr || params == nullptr) {
-        return link::kFailed;
-    }
-    download::Markers markers;
-    if (!download::familyMarkers(fileType, true, markers)) {
-        return LV_ERR_FILE_TYPE;
-    }
-    return link::transferResult(
-        [&] { return startDownload(title, *port, fileType, *settings, *params, markers, owner); });
+    return link::transferResult(port, [&] {
+        download::Markers markers;
+        if (port == nullptr || settings == nullptr || params == nullptr) {
+            return static_cast<int>(link::kFailed);
+        }
+        if (!download::familyMarkers(fileType, true, markers)) {
+            return static_cast<int>(LV_ERR_FILE_TYPE);
+        }
+        return startDownload(title, *port, fileType, *settings, *params, markers, owner);
+    });
 }
 
 LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile,
@@ -325,13 +326,13 @@ LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile
                                   int* recordCount) {
     const bool noJob = jobFile == nullptr || *jobFile == '\0';
     const bool noCapture = captureFile == nullptr || *captureFile == '\0';
-    if (noJob && noCapture) {
-        return LV_DL_NO_NAMES;
-    }
-    if (settings == nullptr || port == nullptr) {
-        return link::kFailed;
-    }
-    return link::transferResult([&] {
+    return link::transferResult(port, [&] {
+        if (noJob && noCapture) {
+            return static_cast<int>(LV_DL_NO_NAMES);
+        }
+        if (settings == nullptr || port == nullptr) {
+            return static_cast<int>(link::kFailed);
+        }
         DownloadParams params;
         std::memset(&params, 0, sizeof params);
         platform::copyField(params.jobFile, noJob ? "tmplvj~~.lvj" : jobFile);
@@ -347,7 +348,7 @@ LINVALE_API int DownloadQuarnData(int fileType, char* jobFile, char* captureFile
 
         ui::MessageBox prepare;
         prepare.text =
-            fileType == 0
+            fileType == LV_FILE_RC1
                 ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when receiving "
                   "data from the RC-1.  Click on OK and then press ENTER on the RC-1."
                 : "Prepare the Quarn Total Station for the transfer.The PC should be waiting to "

@@ -5,10 +5,12 @@
 #include <system_error>
 #include <thread>
 
+#include "linvale/linvale.h"
 #include "linvale/platform/text.h"
 #include "linvale/platform/trace.h"
 #include "linvale/platform/ui_host.h"
 #include "model/library_state.h"
+#include "model/status.h"
 
 namespace linvale::link {
 
@@ -66,6 +68,47 @@ int runOnWorker(LvWindow* owner, std::string_view title, TransferWindow& window,
     ui::host().runTransfer(owner, title, window);
     worker.join();
     return result;
+}
+
+std::string describeResult(int code, const PortSettings* port) {
+    const std::string name =
+        port != nullptr ? std::string(platform::fieldText(port->port)) : std::string();
+    switch (code) {
+        case kOk:
+            return "";
+        case kFailed:
+            return "the transfer failed: a read or write of the port, its set-up or the storing "
+                   "of the data failed, or the other side hung up";
+        case kCannotOpen:
+            return "the port '" + name + "' cannot be opened (" +
+                   platform::devicePathForPort(name) + ")";
+        case kTimedOut:
+            return "no answer before the time-out";
+        case LV_DL_CAPTURE_FAILED:
+            return "the capture file cannot be created or written";
+        case kCancelled:
+            return "the transfer was cancelled";
+        case LV_DL_TIMEOUTS_FAILED:
+            return "the port's time-outs cannot be set, or nothing was stored";
+        case LV_DL_NO_NAMES:
+            return "neither a job file nor a capture file was named";
+        case LV_DL_TIMED_OUT:
+            return "no answer before the time-out";
+        case LV_DL_NOT_STARTED:
+            return "the transfer was not started";
+        case LV_ERR_FILE_TYPE:
+            return "no instrument family sends this file type";
+        default:
+            return "the transfer ended with code " + std::to_string(code);
+    }
+}
+
+void reportTransfer(int code, const PortSettings* port) noexcept {
+    try {
+        report({code, describeResult(code, port)});
+    } catch (...) {
+        report(code);
+    }
 }
 
 int OpenPort(const PortSettings& settings, int lineMode, platform::SerialPort& port) {

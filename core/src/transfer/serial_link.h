@@ -70,15 +70,23 @@ class TransferWindow : public ui::TransferMonitor {
 int runOnWorker(LvWindow* owner, std::string_view title, TransferWindow& window,
                 const std::function<int()>& protocol);
 
-// The result of a transfer entry point's body; no exception leaves a C
-// entry point: -1.
+// A transfer's result in words, for LinvaleDll_LastErrorText, and its
+// report as the thread's last error.
+std::string describeResult(int code, const PortSettings* port);
+void reportTransfer(int code, const PortSettings* port) noexcept;
+
+// The result of a transfer entry point's body, kept as the thread's last
+// error; no exception leaves a C entry point: -1.
 template <typename Body>
-int transferResult(Body&& body) noexcept {
+int transferResult(const PortSettings* port, Body&& body) noexcept {
+    int code = kFailed;
     try {
-        return body();
+        code = body();
     } catch (...) {
-        return kFailed;
+        code = kFailed;
     }
+    reportTransfer(code, port);
+    return code;
 }
 
 // Opens the port of `settings` with the line mode (0 XON/XOFF, 2 plain,

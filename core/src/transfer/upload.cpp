@@ -425,19 +425,19 @@ LINVALE_API void SetMultiUploadFormat(const char* layout, const CoordTbl* table,
 LINVALE_API int StartUpload(const char* title, const PortSettings* port,
                             const JobSettings* settings, int transferType, int job, float timeout,
                             int recordCount, int lineMode, LvWindow* owner) {
-    if (port == nullptr || settings == nullptr) {
-        return link::kFailed;
-    }
-    link::cancelRequest() = 0;
-    upload::Transfer transfer;
-    transfer.port = *port;
-    transfer.job = job;
-    transfer.count = recordCount;
-    transfer.lineMode = lineMode;
-    transfer.coordOrder = settings->coord_order;
-    transfer.timeout = timeout;
-    upload::Window window;
-    return link::transferResult([&] {
+    return link::transferResult(port, [&] {
+        if (port == nullptr || settings == nullptr) {
+            return static_cast<int>(link::kFailed);
+        }
+        link::cancelRequest() = 0;
+        upload::Transfer transfer;
+        transfer.port = *port;
+        transfer.job = job;
+        transfer.count = recordCount;
+        transfer.lineMode = lineMode;
+        transfer.coordOrder = settings->coord_order;
+        transfer.timeout = timeout;
+        upload::Window window;
         return link::runOnWorker(owner, title != nullptr ? title : "Transfer Status", window, [&] {
             return upload::runUpload(transferType, transfer, &window);
         });
@@ -446,7 +446,7 @@ LINVALE_API int StartUpload(const char* title, const PortSettings* port,
 
 LINVALE_API int UploadToQuarn(int transferType, const char* file, PortSettings* port,
                               JobSettings* settings, LvWindow* owner) {
-    return link::transferResult([&]() -> int {
+    return link::transferResult(port, [&]() -> int {
         if (file == nullptr || port == nullptr || settings == nullptr) {
             return link::kFailed;
         }
@@ -495,7 +495,7 @@ LINVALE_API int UploadToQuarn(int transferType, const char* file, PortSettings* 
             }
         };
         int count = 0;
-        OpenDataFile(file, jobFile.c_str(), 2, 0, &err, &count, settings, owner);
+        OpenDataFile(file, jobFile.c_str(), LV_FILE_COORDINATES, 0, &err, &count, settings, owner);
         std::remove(jobFile.c_str());
         if (err != 0) {
             int ignored = 0;

@@ -280,9 +280,11 @@ TEST_F(Download, PortAndCaptureFailures) {
     DownloadParams p = params(0);
     std::strcpy(p.captureFile, (m_dir / "missing" / "capture.raw").c_str());
     EXPECT_EQ(run(0, p), -6);
+    EXPECT_STREQ(LinvaleDll_LastErrorText(), "the capture file cannot be created or written");
     p = params(0);
     std::strcpy(m_port.port, "COM98");
     EXPECT_EQ(run(0, p), -3);
+    EXPECT_STREQ(LinvaleDll_LastErrorText(), "the port 'COM98' cannot be opened (/dev/ttyS97)");
 }
 
 TEST_F(Download, SelfContainedEntryPoint) {

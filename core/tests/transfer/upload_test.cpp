@@ -109,6 +109,7 @@ class Upload : public ::testing::Test {
     void TearDown() override {
         ::unsetenv("LINVALE_PORT_COM6");
         link::cancelRequest() = 0;
+        libraryState().timeouts = {};
     }
 
     test::JobKeeper m_job;
@@ -262,10 +263,12 @@ TEST_F(Upload, EndlessXoffFailsAtTheWriteLimit) {
     std::vector<CoordTbl> many(2000, entry);
     SetMultiUploadFormat("PtName,N,E,Z,Code", many.data(), 2000, 0);
     m_transfer.lineMode = LV_LINE_XONXOFF;
-    m_instrument.play({{200, "\x13"}});  // XOFF once the port is open, and never XON
+    m_instrument.play({{200, "\x13"}});        // XOFF once the port is open, and never XON
+    libraryState().timeouts.plainLine = 1000;  // the write limit, shortened for the test
     const auto start = Clock::now();
     EXPECT_EQ(uploadMulti(m_transfer, &m_window), -1);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(m_instrument.softwareFlowControl()) << "also after a failed upload";
 }
 
 // The entry points: the host's window sees the progress, Cancel gives -7,

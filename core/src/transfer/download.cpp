@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -131,15 +132,15 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
     }
     params.recordCount = 0;
 
-    std::FILE* capture =
-        std::fopen(std::string(platform::fieldText(params.captureFile)).c_str(), "wb");
-    if (capture == nullptr) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> capture(
+        std::fopen(std::string(platform::fieldText(params.captureFile)).c_str(), "wb"),
+        &std::fclose);
+    if (!capture) {
         return LV_DL_CAPTURE_FAILED;
     }
     platform::SerialPort port;
     int result = link::OpenPort(portSettings, markers.lineMode, port);
     if (result != link::kOk) {
-        std::fclose(capture);
         return result;
     }
     const TransferTimeouts& timeouts = libraryState().timeouts;
@@ -148,7 +149,7 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
     link::Deadline ownDeadline(params.timeout);
     link::Deadline& deadline = window != nullptr ? window->deadline() : ownDeadline;
     deadline.renew();
-    LineSink sink(capture, fileType, settings, params.job);
+    LineSink sink(capture.get(), fileType, settings, params.job);
     std::string line;
     line.reserve(512);
     char buffer[256];
@@ -241,7 +242,7 @@ int Download(Window* window, const PortSettings& portSettings, int fileType, Job
         deadline.renew();
     }
 
-    std::fclose(capture);
+    capture.reset();
     int stored = 0;
     if (sink.lines() > 0) {
         int err = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -313,6 +314,23 @@ TEST_F(Download, SelfContainedEntryPoint) {
                         "EOF :\r\n"}});
     EXPECT_EQ(DownloadQuarnData(11, job, cap, &settings, &m_port, nullptr, &count), 0);
     EXPECT_EQ(test::readLines(m_dir / "dq.raw").size(), 3u);
+}
+
+// Regression: a transfer window that failed (threw) left the worker running
+// and the program ended in std::terminate. The worker is cancelled and
+// joined, and the entry point answers -1.
+TEST_F(Download, AFailingWindowCancelsAndJoinsTheWorker) {
+    struct FailingWindowHost : TransferHost {
+        void runTransfer(LvWindow*, std::string_view, ui::TransferMonitor&) override {
+            throw std::runtime_error("the window cannot be shown");
+        }
+    } failing;
+    const ui::InstalledHost installed(failing);
+    DownloadParams p = params(0);
+    const auto start = Clock::now();
+    EXPECT_EQ(run(0, p), -1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "the silent port is not waited out";
+    EXPECT_EQ(jobSize(), -1);
 }
 
 TEST(DownloadWindow, EchoKeepsElevenLinesAndTheCountdownWaitsTenSeconds) {

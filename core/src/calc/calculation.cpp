@@ -618,7 +618,7 @@ Status calculateSlot(int job, const JobSettings* settings, LvWindow* parent, boo
                      CoordTable& table) {
     Job* records = libraryState().jobs.find(job);
     if (records == nullptr || settings == nullptr) {
-        return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+        return noSuchJob(job);
     }
     try {
         return calculationStatus(calculate(*records, *settings, parent, progress, table));

@@ -706,18 +706,13 @@ extern "C" LINVALE_API int VXCToInt(const char* lines, int n, int recordsBefore,
                                     const JobSettings* settings, int recIndex) {
     int produced = 0;
     reportTo(err, [&]() -> Status {
-        Job* records = libraryState().jobs.find(job);
-        if (records == nullptr) {
-            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
-        }
-        if (recIndex >= 0 && !records->contains(recIndex)) {
-            return {LV_ERR_INDEX, "record " + std::to_string(recIndex) + " is outside the job"};
-        }
-        if (lines != nullptr && settings != nullptr && n > 0) {
+        Status status;
+        Job* records = jobToReadInto(job, recIndex, status);
+        if (records != nullptr && lines != nullptr && settings != nullptr && n > 0) {
             produced = readers::readVxc(reinterpret_cast<const LineSlot*>(lines), n, recordsBefore,
                                         *records, *settings, recIndex);
         }
-        return LV_OK;
+        return status;
     });
     return produced;
 }

@@ -1,6 +1,7 @@
 #include "format/loader.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -192,7 +193,7 @@ void StoreRawData(const char* lines, int numRec, int fileType, int* err, JobSett
     const FileType* type = requireFileType(fileType, status);
     Job* records = state.jobs.find(job);
     if (records == nullptr) {
-        status = {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+        status = noSuchJob(job);
     }
     if (type != nullptr && records != nullptr) {
         JobSettings fileSettings = *settings;
@@ -226,7 +227,7 @@ extern "C" LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath
     reportTo(err, [&]() -> Status {
         Job* records = libraryState().jobs.find(job);
         if (records == nullptr) {
-            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+            return noSuchJob(job);
         }
         if (settings == nullptr || inPath == nullptr) {
             return {LV_ERR_OPEN_INPUT, "no input file or no job settings"};
@@ -248,19 +249,14 @@ extern "C" LINVALE_API int QuarnRawToInt(const char* lines, int n, int job, int*
                                          const JobSettings* fileSettings, int recIndex) {
     int produced = 0;
     reportTo(err, [&]() -> Status {
-        Job* records = libraryState().jobs.find(job);
-        if (records == nullptr) {
-            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
-        }
-        if (recIndex >= 0 && !records->contains(recIndex)) {
-            return {LV_ERR_INDEX, "record " + std::to_string(recIndex) + " is outside the job"};
-        }
-        if (lines != nullptr && jobSettings != nullptr && n > 0) {
+        Status status;
+        Job* records = jobToReadInto(job, recIndex, status);
+        if (records != nullptr && lines != nullptr && jobSettings != nullptr && n > 0) {
             produced =
                 parseRawLines(reinterpret_cast<const LineSlot*>(lines), n, *records, *jobSettings,
                               fileSettings != nullptr ? *fileSettings : *jobSettings, recIndex);
         }
-        return LV_OK;
+        return status;
     });
     return produced;
 }
@@ -272,11 +268,9 @@ extern "C" LINVALE_API int ReParseSingleRecord(int job, const JobSettings* setti
         std::strncpy(slot.text, line, LV_MAX_LINE);
     }
     // A negative index would append: only a record of the job is re-read.
-    const Job* records = libraryState().jobs.find(job);
-    if (records == nullptr || !records->contains(recIndex)) {
-        report({records == nullptr ? LV_ERR_NO_JOB : LV_ERR_INDEX,
-                "record " + std::to_string(recIndex) + " of job " + std::to_string(job) +
-                    " does not exist"});
+    Status status;
+    if (jobToReadInto(job, recIndex < 0 ? INT_MAX : recIndex, status) == nullptr) {
+        report(status);
         return 0;
     }
     int err = 0;

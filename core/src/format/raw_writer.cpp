@@ -231,7 +231,7 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
         }
         const Job* records = libraryState().jobs.find(job);
         if (records == nullptr && count > 0) {
-            return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
+            return noSuchJob(job);
         }
         static const Job kEmpty;
         return exports::quarnRaw(records != nullptr ? *records : kEmpty, *settings, pathText(path),

@@ -10,19 +10,6 @@
 
 using namespace linvale;
 
-namespace {
-
-Status noJob(int job) {
-    return {LV_ERR_NO_JOB, "job " + std::to_string(job) + " does not exist"};
-}
-
-Status outside(long long index, const Job& records) {
-    return {LV_ERR_INDEX, "record " + std::to_string(index) + " is outside the job's " +
-                              std::to_string(records.size()) + " records"};
-}
-
-}  // namespace
-
 extern "C" {
 
 LINVALE_API void CreateJob(int job, int* err) {
@@ -40,7 +27,7 @@ LINVALE_API void CreateJob(int job, int* err) {
 
 LINVALE_API void DeleteTheJob(int job, int* err) {
     reportTo(err, [&]() -> Status {
-        return libraryState().jobs.remove(job) == 0 ? Status() : noJob(job);
+        return libraryState().jobs.remove(job) == 0 ? Status() : noSuchJob(job);
     });
 }
 
@@ -48,7 +35,7 @@ LINVALE_API void InsertRecIntoCont(const SurveyRecord* rec, int job, int pos, in
     reportTo(err, [&]() -> Status {
         Job* records = libraryState().jobs.find(job);
         if (records == nullptr || rec == nullptr) {
-            return noJob(job);
+            return noSuchJob(job);
         }
         if (pos < 0 || static_cast<std::size_t>(pos) > records->size()) {
             return {LV_ERR_INDEX, "position " + std::to_string(pos) + " is outside 0 to " +
@@ -63,10 +50,10 @@ LINVALE_API void RemoveRecFromCont(int job, int pos, int* err) {
     reportTo(err, [&]() -> Status {
         Job* records = libraryState().jobs.find(job);
         if (records == nullptr) {
-            return noJob(job);
+            return noSuchJob(job);
         }
         if (!records->contains(pos)) {
-            return outside(pos, *records);
+            return noSuchRecord(pos, *records);
         }
         records->erase(static_cast<std::size_t>(pos));
         return LV_OK;
@@ -76,9 +63,9 @@ LINVALE_API void RemoveRecFromCont(int job, int pos, int* err) {
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
     Job* records = libraryState().jobs.find(job);
     if (records == nullptr) {
-        report(noJob(job));
+        report(noSuchJob(job));
     } else if (!records->contains(index)) {
-        report(outside(index, *records));
+        report(noSuchRecord(index, *records));
     } else if (out != nullptr) {
         *out = (*records)[static_cast<std::size_t>(index)];
         report(LV_OK);
@@ -89,10 +76,10 @@ LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index,
     reportTo(err, [&]() -> Status {
         Job* records = libraryState().jobs.find(job);
         if (records == nullptr || rec == nullptr) {
-            return noJob(job);
+            return noSuchJob(job);
         }
         if (!records->contains(index)) {
-            return outside(index, *records);
+            return noSuchRecord(index, *records);
         }
         (*records)[static_cast<std::size_t>(index)] = *rec;
         return LV_OK;
@@ -103,10 +90,10 @@ LINVALE_API void MarkEntry(int job, int index, int action, int* err) {
     reportTo(err, [&]() -> Status {
         Job* records = libraryState().jobs.find(job);
         if (records == nullptr) {
-            return noJob(job);
+            return noSuchJob(job);
         }
         if (!records->contains(index)) {
-            return outside(index, *records);
+            return noSuchRecord(index, *records);
         }
         SurveyRecord& record = (*records)[static_cast<std::size_t>(index)];
         if (action == 1) {

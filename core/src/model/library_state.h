@@ -17,6 +17,7 @@
 
 #include "linvale/linvale.h"
 #include "model/job_table.h"
+#include "model/status.h"
 
 namespace linvale {
 
@@ -71,5 +72,13 @@ struct LibraryState {
 };
 
 LibraryState& libraryState();
+
+// What the C entry points answer for a job or record that is not there.
+Status noSuchJob(int job);
+Status noSuchRecord(long long index, const Job& job);
+// The job in slot `job` for an entry point that reads into it, and that may
+// replace record `recIndex` (recIndex < 0: appends); null, with `status`
+// saying why, when there is no such job or record.
+Job* jobToReadInto(int job, int recIndex, Status& status);
 
 }  // namespace linvale

@@ -180,6 +180,15 @@ LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* settings, i
 /* A placeholder of the export table: returns 0 and does nothing. */
 LINVALE_API int NExportToQuarnRaw(void);
 
+/* The line of the job file that `record` is written as with `settings`,
+ * without its line end, into `line` (`size` bytes, cut to fit and always
+ * terminated). Returns the length of the whole line, or 0 when the job file
+ * holds no line for the record (a status its type does not admit). An
+ * addition of this library, for programs that show records as job-file
+ * lines. */
+LINVALE_API int LinvaleDll_RecordLine(const SurveyRecord* record, const JobSettings* settings,
+                                      char* line, int size);
+
 /* ---- Coordinate calculation ----------------------------------------- */
 
 /* One point of the coordinate table: every distinct point name with known

@@ -242,3 +242,27 @@ extern "C" LINVALE_API void ExportQuarnRaw(const char* path, const JobSettings* 
 extern "C" LINVALE_API int NExportToQuarnRaw(void) {
     return 0;
 }
+
+extern "C" LINVALE_API int LinvaleDll_RecordLine(const SurveyRecord* record,
+                                                 const JobSettings* settings, char* line,
+                                                 int size) {
+    if (line != nullptr && size > 0) {
+        line[0] = '\0';
+    }
+    if (record == nullptr || settings == nullptr) {
+        return 0;
+    }
+    try {
+        std::string text;
+        if (!raw::appendRecordLine(text, *record, *settings)) {
+            return 0;
+        }
+        text.resize(text.size() - 2);  // the line end
+        if (line != nullptr && size > 0) {
+            platform::copyField(line, static_cast<std::size_t>(size), text);
+        }
+        return static_cast<int>(text.size());
+    } catch (...) {
+        return 0;
+    }
+}

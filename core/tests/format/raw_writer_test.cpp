@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/job_table.h"
 #include "format/raw_writer.h"
+#include "model/job_table.h"
 #include "test_support.h"
 
 namespace linvale::raw {
@@ -134,7 +134,20 @@ TEST(RawWriter, StatusesThatLeaveALine) {
         const bool written = appendRecordLine(out, r, metreDegrees());
         EXPECT_EQ(written, c.line != nullptr) << c.sc << "/" << c.status;
         EXPECT_EQ(out, c.line != nullptr ? c.line : "") << c.sc << "/" << c.status;
+        // The same line through the C API, without its line end.
+        const JobSettings settings = metreDegrees();
+        char line[256] = "x";
+        const std::string expected = out.empty() ? "" : out.substr(0, out.size() - 2);
+        EXPECT_EQ(LinvaleDll_RecordLine(&r, &settings, line, sizeof line),
+                  static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(line), expected);
     }
+    // A short buffer gets the start of the line, terminated; the length is
+    // the whole line's.
+    const JobSettings settings = metreDegrees();
+    char shortLine[6];
+    EXPECT_EQ(LinvaleDll_RecordLine(&invalid, &settings, shortLine, sizeof shortLine), 23);
+    EXPECT_STREQ(shortLine, "CO,In");
 }
 
 TEST(ExportQuarnRaw, WritesSelectedRecordsOnceWithOneTitle) {

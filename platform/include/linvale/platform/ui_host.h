@@ -31,7 +31,7 @@ struct LvWindow;  // a window of the caller, opaque to the libraries
 
 namespace linvale::ui {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Warning, Error };
 enum class Answer { Ok, Cancel, Yes, No };
 

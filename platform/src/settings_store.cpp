@@ -413,24 +413,31 @@ bool modifyHive(const fs::path& path, Edit&& edit) {
     return file.commit() == AtomicFile::Status::Ok;
 }
 
+Key& keyFor(Document& doc, std::string_view path) {
+    if (Key* found = findKey(doc, path)) {
+        return *found;
+    }
+    doc.keys.push_back(Key{std::string(path), {}});
+    return doc.keys.back();
+}
+
+void setItem(Key& key, std::string_view name, RegistryValue value) {
+    if (Item* item = findItem(key, name)) {
+        item->opaque = false;
+        item->raw.clear();
+        item->value = std::move(value);  // the stored spelling of the name stays
+    } else {
+        key.items.push_back(Item{std::string(name), false, std::move(value), {}});
+    }
+}
+
 bool writeValue(const fs::path& path, std::string_view key, std::string_view name,
                 RegistryValue value) {
     if (!validKey(key) || !fitsOnLine(name) || !fitsOnLine(value.text)) {
         return false;
     }
     return modifyHive(path, [&](Document& doc) {
-        Key* target = findKey(doc, key);
-        if (target == nullptr) {
-            doc.keys.push_back(Key{std::string(key), {}});
-            target = &doc.keys.back();
-        }
-        if (Item* item = findItem(*target, name)) {
-            item->opaque = false;
-            item->raw.clear();
-            item->value = std::move(value);  // the stored spelling of the name stays
-        } else {
-            target->items.push_back(Item{std::string(name), false, std::move(value), {}});
-        }
+        setItem(keyFor(doc, key), name, std::move(value));
         return Change::Made;
     });
 }
@@ -512,6 +519,21 @@ std::optional<std::string> SettingsStore::readString(std::string_view key,
     return std::move(value->text);
 }
 
+std::optional<std::vector<NamedValue>> SettingsStore::readKey(std::string_view key) const {
+    Document doc = readDocument(m_path);
+    Key* found = findKey(doc, key);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<NamedValue> values;
+    for (Item& item : found->items) {
+        if (!item.opaque) {
+            values.push_back(NamedValue{std::move(item.name), std::move(item.value)});
+        }
+    }
+    return values;
+}
+
 bool SettingsStore::writeDword(std::string_view key, std::string_view name, std::uint32_t value) {
     RegistryValue stored;
     stored.type = RegistryValue::Type::Dword;
@@ -550,6 +572,34 @@ bool SettingsStore::deleteKey(std::string_view key) {
     }
     return modifyHive(
         m_path, [&](Document& doc) { return removeKey(doc, key) ? Change::Made : Change::None; });
+}
+
+bool SettingsStore::update(const std::vector<KeyUpdate>& updates) {
+    for (const KeyUpdate& update : updates) {
+        if (!validKey(update.key)) {
+            return false;
+        }
+        for (const NamedValue& value : update.values) {
+            if (!fitsOnLine(value.name) || !fitsOnLine(value.value.text)) {
+                return false;
+            }
+        }
+    }
+    if (updates.empty()) {
+        return true;
+    }
+    return modifyHive(m_path, [&](Document& doc) {
+        for (const KeyUpdate& update : updates) {
+            Key& key = keyFor(doc, update.key);
+            if (update.replace) {
+                key.items.clear();
+            }
+            for (const NamedValue& value : update.values) {
+                setItem(key, value.name, value.value);
+            }
+        }
+        return Change::Made;
+    });
 }
 
 bool SettingsStore::isWritable() const {

@@ -231,6 +231,85 @@ TEST_F(SettingsStoreTest, DeleteKeyRemovesSubkeysOnly) {
     EXPECT_EQ(occurrences(text, "[Jobs\\"), 0u) << text;
 }
 
+NamedValue text(std::string name, std::string value) {
+    RegistryValue stored;
+    stored.text = std::move(value);
+    return NamedValue{std::move(name), std::move(stored)};
+}
+
+NamedValue number(std::string name, std::uint32_t value) {
+    RegistryValue stored;
+    stored.type = RegistryValue::Type::Dword;
+    stored.number = value;
+    return NamedValue{std::move(name), std::move(stored)};
+}
+
+TEST_F(SettingsStoreTest, UpdateSetsBesideOrReplacesAKey) {
+    SettingsStore store(m_hive);
+    ASSERT_TRUE(store.writeString("List", "file1", "old1"));
+    ASSERT_TRUE(store.writeString("List", "file7", "old7"));
+    ASSERT_TRUE(store.writeDword("List\\Below", "V", 1));
+    ASSERT_TRUE(store.writeString(kSettings, "Distance", "M"));
+    ASSERT_TRUE(store.update({
+        KeyUpdate{"LIST", {text("File2", "new2"), text("file3", "new3")}, true},
+        KeyUpdate{std::string(kSettings), {number("VA", 2), text("distance", "F")}, false},
+        KeyUpdate{"Fresh", {}, true},
+    }));
+    EXPECT_EQ(slurp(m_hive),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[List]\n"
+              "\"File2\"=\"new2\"\n"
+              "\"file3\"=\"new3\"\n"
+              "\n"
+              "[List\\Below]\n"
+              "\"V\"=dword:00000001\n"
+              "\n"
+              "[Software\\Quarn\\Linvale\\Settings]\n"
+              "\"Distance\"=\"F\"\n"
+              "\"VA\"=dword:00000002\n"
+              "\n"
+              "[Fresh]\n");
+}
+
+TEST_F(SettingsStoreTest, ReadKeyListsValuesInStoredOrder) {
+    spit(m_hive,
+         "[Jobs]\n\"b\"=\"2\"\n\"Blob\"=hex:01\n\"a\"=dword:00000001\n"
+         "[Empty]\n");
+    const SettingsStore store(m_hive);
+    const auto jobs = store.readKey("JOBS");
+    ASSERT_TRUE(jobs);
+    ASSERT_EQ(jobs->size(), 2u) << "the value of another type is left out";
+    EXPECT_EQ((*jobs)[0].name, "b");
+    EXPECT_EQ((*jobs)[0].value.text, "2");
+    EXPECT_EQ((*jobs)[1].name, "a");
+    EXPECT_EQ((*jobs)[1].value.type, RegistryValue::Type::Dword);
+    EXPECT_EQ((*jobs)[1].value.number, 1u);
+    const auto empty = store.readKey("Empty");
+    ASSERT_TRUE(empty) << "a key without values exists";
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(store.readKey("Missing"));
+    EXPECT_FALSE(SettingsStore(m_dir / "none.reg").readKey("Jobs"));
+}
+
+// One update is all or nothing: a text the file cannot hold, or a disk that
+// fills up, leaves every value as it was.
+TEST_F(SettingsStoreTest, UpdateIsAllOrNothing) {
+    SettingsStore store(m_hive);
+    ASSERT_TRUE(store.writeString("A", "Kept", "yes"));
+    const std::string before = slurp(m_hive);
+    EXPECT_FALSE(store.update({KeyUpdate{"A", {text("Kept", "no")}, true},
+                               KeyUpdate{"B", {text("Bad", "two\nlines")}, false}}));
+    EXPECT_FALSE(
+        store.update({KeyUpdate{"A", {text("Kept", "no")}, false}, KeyUpdate{"-B", {}, false}}));
+    {
+        const test::FileSizeLimit limit(4096);
+        EXPECT_FALSE(store.update({KeyUpdate{"A", {}, true},
+                                   KeyUpdate{"B", {text("Big", std::string(8192, 'z'))}, false}}));
+    }
+    EXPECT_EQ(slurp(m_hive), before);
+}
+
 TEST_F(SettingsStoreTest, DeletingFromMissingHiveCreatesNothing) {
     const fs::path hive = m_dir / "sub" / "registry.reg";
     SettingsStore store(hive);

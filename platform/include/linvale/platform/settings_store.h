@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace linvale::platform {
 
@@ -36,6 +37,20 @@ struct RegistryValue {
     Type type = Type::String;
     std::string text;          // Type::String
     std::uint32_t number = 0;  // Type::Dword
+};
+
+struct NamedValue {
+    std::string name;
+    RegistryValue value;
+};
+
+// The values to write into one key. With `replace` the key holds exactly
+// these values afterwards (the others are removed, keys below it stay);
+// without, they are set beside the key's others.
+struct KeyUpdate {
+    std::string key;
+    std::vector<NamedValue> values;
+    bool replace = false;
 };
 
 class SettingsStore {
@@ -53,6 +68,10 @@ class SettingsStore {
     std::optional<RegistryValue> read(std::string_view key, std::string_view name) const;
     std::optional<std::uint32_t> readDword(std::string_view key, std::string_view name) const;
     std::optional<std::string> readString(std::string_view key, std::string_view name) const;
+    // The values of a key in their stored order (values of other types than
+    // text and number left out); nullopt when the key does not exist, an
+    // empty list when it exists without values.
+    std::optional<std::vector<NamedValue>> readKey(std::string_view key) const;
 
     // False when the hive cannot be written (folder or file not writable, disk
     // full); the file is then unchanged.
@@ -61,6 +80,9 @@ class SettingsStore {
     // Removes one value, or a whole key with everything below it.
     bool deleteValue(std::string_view key, std::string_view name);
     bool deleteKey(std::string_view key);
+    // Every update in one write: the file holds all of them or, on failure,
+    // none. A key, name or text the file cannot hold refuses the whole batch.
+    bool update(const std::vector<KeyUpdate>& updates);
 
     // True when a write would be possible: the file, or its folder when the
     // file does not exist yet, is writable (the folder is created on write).

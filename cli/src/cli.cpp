@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -21,8 +21,13 @@
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/export_refusals.h"
+#include "linvale/frontend/export_routing.h"
+#include "linvale/frontend/file_errors.h"
+#include "linvale/frontend/import_routing.h"
+#include "linvale/frontend/name_check.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/recorders.h"
+#include "linvale/frontend/transfer_results.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
@@ -276,47 +281,6 @@ JobSettings jobSettings(const Arguments& args) {
     return s;
 }
 
-// The file type a --format name selects, for the formats this build reads.
-int fileTypeOf(const std::string& format, bool allowJob) {
-    static const std::map<std::string, int, std::less<>> kReaders = {
-        {"raw", LV_FILE_RAW},
-        {"rc1", LV_FILE_RC1},
-        {"vxa", LV_FILE_VXA},
-        {"coord", LV_FILE_COORDINATES},
-        {"vxc", LV_FILE_VXC},
-        {"vxb", LV_FILE_VXB},
-        {"vxg-internal", LV_FILE_VXG_INTERNAL},
-        {"vxh-internal", LV_FILE_VXH_INTERNAL},
-    };
-    if (format == "job" && allowJob) {
-        return LV_FILE_JOB;
-    }
-    if (const auto it = kReaders.find(format); it != kReaders.end()) {
-        return it->second;
-    }
-    throw UsageError("unknown format '" + format + "'");
-}
-
-// What a library code means for the file at hand.
-std::string describe(int code, const std::string& path) {
-    switch (code) {
-        case LV_ERR_OPEN_INPUT:
-            return "cannot open input file '" + path + "'";
-        case LV_ERR_READ:
-            return "cannot read '" + path + "' (read error, or a job file in decimal degrees)";
-        case LV_ERR_MEMORY:
-            return "out of memory reading '" + path + "'";
-        case LV_ERR_FILE_TYPE:
-            return "no reader for the format of '" + path + "'";
-        case -2:
-            return "cannot create '" + path + "'";
-        case -3:
-            return "error writing '" + path + "'";
-        default:
-            return "operation failed on '" + path + "'";
-    }
-}
-
 // One job slot of the library, created for a command and deleted after it.
 class JobSlot {
   public:
@@ -335,20 +299,6 @@ class JobSlot {
     JobSlot& operator=(const JobSlot&) = delete;
 
     int id() const { return kSlot; }
-
-    // Loads a file into the job; returns the record count.
-    int load(const std::string& input, const char* jobPath, int fileType, JobSettings& settings,
-             const std::string& errorPath) {
-        int err = 0;
-        int count = 0;
-        OpenDataFile(input.c_str(), jobPath, fileType, kSlot, &err, &count, &settings, nullptr);
-        if (err != 0) {
-            const bool inputFault = err == LV_ERR_OPEN_INPUT || err == LV_ERR_READ ||
-                                    err == LV_ERR_MEMORY || err == LV_ERR_FILE_TYPE;
-            throw OperationError(describe(err, inputFault ? input : errorPath), err);
-        }
-        return count;
-    }
 
   private:
     static constexpr int kSlot = 0;
@@ -509,66 +459,90 @@ void printRecords(std::ostream& out, const JobSlot& job, int count) {
     }
 }
 
-// The program's ASCII coordinate import: lines read with a field
-// definition into a new job, written as a job file (none for an empty
-// `jobPath`). Returns the number of records.
-int importAscii(const Arguments& args, const std::string& input, const std::string& jobPath,
-                int job, const JobSettings& settings, const Context& context) {
-    const frontend::Profile profile = frontend::Profile::forProgram();
-    std::optional<frontend::FieldDefinition> fields;
-    if (const auto text = args.value("--fields")) {
-        std::string error;
-        fields = frontend::FieldDefinition::parse(*text, frontend::FieldMode::Import, 4, &error);
-        if (!fields) {
-            throw UsageError("bad value '" + *text + "' for --fields: " + error);
-        }
-    } else {
-        fields = frontend::FieldDefinition::forMode(frontend::FieldMode::Import, profile, 0);
-    }
-    if (!std::ifstream(input, std::ios::binary)) {
-        throw OperationError(describe(LV_ERR_OPEN_INPUT, input), LV_ERR_OPEN_INPUT);
-    }
-    int invalid = 0;
-    const int count = frontend::importAsciiFile(input, jobPath, job, settings, *fields, invalid);
-    if (count < 0) {
-        throw OperationError(
-            "cannot import '" + input + "'" + (jobPath.empty() ? "" : " into '" + jobPath + "'"),
-            std::nullopt);
-    }
-    if (invalid > 0) {
-        context.err << "linvale-cli: " << frontend::invalidAsciiRecordsMessage(invalid) << '\n';
-    }
-    return count;
-}
-
-// The reader a --format names: a file type, or the ASCII import.
+// The readers of --format: the program's Import Job formats, and two that
+// only linvale-cli offers (the coordinate list, and the job file for dump).
 struct InputFormat {
-    bool ascii = false;
+    const frontend::ImportFormat* format = nullptr;  // null: read with `fileType`
     int fileType = -1;
+    std::optional<frontend::FieldDefinition> fields;  // --fields of the ASCII import
 };
 
 InputFormat inputFormat(const Arguments& args, const std::string& name, bool allowJob) {
-    InputFormat format;
-    format.ascii = name == "ascii";
-    if (!format.ascii) {
-        format.fileType = fileTypeOf(name, allowJob);
-        if (args.value("--fields")) {
+    static const std::map<std::string, std::string_view, std::less<>> kImportFormats = {
+        {"raw", "Quarn Raw"},
+        {"rc1", "RC-1 All"},
+        {"vxa", "VX-A Format"},
+        {"vxb", "VX-B Format"},
+        {"vxc", "VX-C Format"},
+        {"vxg-internal", "VX-G Internal Data"},
+        {"vxh-internal", "VX-H Internal Data"},
+        {"ascii", "ASCII Coordinate"},
+        {"raptora", "RaptorA Database"},
+        {"raptorb", "RaptorB Database"},
+        {"preinst", "VX-H Pre-Installed Software"},
+    };
+    InputFormat input;
+    if (name == "coord") {
+        input.fileType = LV_FILE_COORDINATES;
+    } else if (name == "job" && allowJob) {
+        input.fileType = LV_FILE_JOB;
+    } else if (const auto it = kImportFormats.find(name); it != kImportFormats.end()) {
+        input.format = frontend::findImportFormat(it->second);
+    }
+    if (input.format == nullptr && input.fileType < 0) {
+        throw UsageError("unknown format '" + name + "'");
+    }
+    if (const auto text = args.value("--fields")) {
+        if (input.format == nullptr || input.format->route != frontend::ImportRoute::Ascii) {
             throw UsageError("option --fields applies to --format ascii only");
         }
+        std::string error;
+        input.fields =
+            frontend::FieldDefinition::parse(*text, frontend::FieldMode::Import, 4, &error);
+        if (!input.fields) {
+            throw UsageError("bad value '" + *text + "' for --fields: " + error);
+        }
     }
-    return format;
+    return input;
+}
+
+// The records a load stored, or its failure.
+int storedRecords(const frontend::ImportOutcome& outcome, const Context& context) {
+    switch (outcome.result) {
+        case frontend::ImportResult::Failed:
+            throw OperationError(
+                outcome.cause, outcome.code != 0 ? std::optional<int>(outcome.code) : std::nullopt);
+        case frontend::ImportResult::NotAvailable:
+            throw OperationError(outcome.message, std::nullopt);
+        case frontend::ImportResult::Done:
+            if (outcome.invalidLines > 0) {
+                context.err << "linvale-cli: " << outcome.message << '\n';
+            }
+            break;
+        case frontend::ImportResult::NoData:
+            break;
+    }
+    return outcome.records;
 }
 
 // Loads INPUT into the job as import and dump do: the job file is written
 // to `jobPath` unless it is empty. Returns the number of records.
-int loadInput(const Arguments& args, const std::string& input, const std::string& jobPath,
-              const InputFormat& format, JobSlot& job, JobSettings& settings,
-              const Context& context) {
-    if (format.ascii) {
-        return importAscii(args, input, jobPath, job.id(), settings, context);
+int loadInput(const std::string& input, const std::string& jobPath, const InputFormat& format,
+              const JobSlot& job, JobSettings& settings, const Context& context) {
+    if (format.format == nullptr) {
+        return storedRecords(
+            frontend::loadDataFile(input, jobPath, format.fileType, job.id(), settings), context);
     }
-    return job.load(input, jobPath.empty() ? nullptr : jobPath.c_str(), format.fileType, settings,
-                    jobPath.empty() ? input : jobPath);
+    return storedRecords(frontend::runImport(*format.format, input, jobPath, job.id(), settings,
+                                             format.fields ? &*format.fields : nullptr),
+                         context);
+}
+
+// Opens a job file: its settings replace `settings`.
+int loadJobFile(const std::string& input, const JobSlot& job, JobSettings& settings,
+                const Context& context) {
+    return storedRecords(frontend::loadDataFile(input, "", LV_FILE_JOB, job.id(), settings),
+                         context);
 }
 
 int importCommand(const std::vector<std::string>& argv, Context& context) {
@@ -582,7 +556,7 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    loadInput(args, input, jobPath, format, job, settings, context);
+    loadInput(input, jobPath, format, job, settings, context);
     if (!args.flag("--no-calc")) {
         const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
         if (args.flag("--table")) {
@@ -601,7 +575,7 @@ int dumpCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadInput(args, input, "", format, job, settings, context);
+    const int count = loadInput(input, "", format, job, settings, context);
     if (args.flag("--calc")) {
         calculation.run(job.id(), settings);
     }
@@ -619,14 +593,14 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = job.load(input, nullptr, 4, settings, input);
+    const int count = loadJobFile(input, job, settings, context);
     const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
     if (const auto output = args.value("-o")) {
         const std::vector<int> all(static_cast<std::size_t>(count), 1);
         int err = 0;
         ExportQuarnRaw(output->c_str(), &settings, count, job.id(), all.data(), &err);
         if (err != 0) {
-            throw OperationError(describe(err, *output), err);
+            throw OperationError(frontend::fileErrorText(err, *output), err);
         }
     }
     if (args.flag("--table")) {
@@ -641,57 +615,60 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
 // The point-name check of an upload or export: the criteria go to the
 // library; names the target cannot take as they are go to the compatibility
 // log in the program's folder, with a note on standard error.
-void checkPointNames(int job, const std::string& target, int numericOnly, int maxLength,
-                     const int* selected, const Context& context) {
-    SetPointNameCheckCriteria(numericOnly, maxLength);
-    uint32_t* words = nullptr;
-    const int incompatible =
-        CheckJobPointNameCompatibility(job, numericOnly, maxLength, selected, &words);
-    if (incompatible > 0) {
-        const frontend::Profile profile = frontend::Profile::forProgram();
-        const auto folder = std::filesystem::path(
-            profile.getString("Dir", "App", (platform::homeDirectory() / "linvale").string()));
-        const auto log = folder / frontend::kCompatibilityLogName;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        const auto lines = frontend::compatibilityLogLines(job, target, words, incompatible,
-                                                           maxLength, platform::localFileTime());
-        if (frontend::writeCompatibilityLog(log, lines)) {
-            context.err << "linvale-cli: " << incompatible << " point name(s) the " << target
-                        << " cannot take as they are; see " << log.string() << '\n';
-        } else {
-            context.err << "linvale-cli: " << frontend::kCompatibilityLogError << '\n';
-        }
+void checkPointNames(int job, std::string_view target, int numericOnly, int maxLength,
+                     std::span<const int> selected, const Context& context) {
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    const std::filesystem::path folder =
+        profile.getString("Dir", "App", (platform::homeDirectory() / "linvale").string());
+    const frontend::NameCheckReport report =
+        frontend::checkPointNames(job, target, numericOnly, maxLength, selected, folder);
+    if (report.empty()) {
+        return;
     }
-    FreePointNameCheckResult(words);
+    if (report.logWritten) {
+        context.err << "linvale-cli: " << report.records.size() << " point name(s) the " << target
+                    << " cannot take as they are; see " << report.logPath.string() << '\n';
+    } else {
+        context.err << "linvale-cli: " << frontend::kCompatibilityLogError << '\n';
+    }
 }
 
-// An export format of linvale-cli: the program's name of the format, its
-// point-name check criteria and the export options that apply to it.
+// An export format of linvale-cli: the program's format it runs and the
+// export options that apply to it.
 struct ExportFormat {
-    const char* name;
-    int numericOnly;
-    int maxLength;
+    const frontend::ExportFormat* format;
     std::set<std::string, std::less<>> options;
 };
 
 const std::map<std::string, ExportFormat, std::less<>>& exportFormats() {
-    static const std::map<std::string, ExportFormat, std::less<>> formats = {
-        {"raw", {"Quarn Raw", 0, 16, {}}},
-        {"ascii", {"ASCII Coordinate", 0, 16, {"--fields", "--decimals"}}},
-        {"coord-ascii", {"ASCII Coordinate", 0, 16, {"--delimiter", "--decimals", "--2d"}}},
-        {"civilsoft", {"Civilsoft Format", 1, 16, {"--decimals", "--2d"}}},
-        {"dxf",
-         {"DXF Format",
-          0,
-          16,
-          {"--codes", "--no-codes", "--text-height", "--stakeout", "--no-stakeout"}}},
-        {"landsoft", {"Land Soft - Topocomp", 1, 16, {}}},
-        {"sdr", {"SDR2x Format", 1, 4, {}}},
-        {"trps", {"TRPS", 1, 4, {}}},
-        {"tds", {"TDS Format", 1, 16, {}}},
-        {"fbk", {"SoftDesk Field Book", 1, 16, {"--2d"}}},
-    };
+    static const std::map<std::string, ExportFormat, std::less<>> formats = [] {
+        auto named = [](std::string_view name) {
+            const frontend::ExportFormat* format = frontend::findExportFormat(name);
+            if (format == nullptr) {
+                throw std::logic_error("no export format " + std::string(name));
+            }
+            return format;
+        };
+        return std::map<std::string, ExportFormat, std::less<>>{
+            {"raw", {named("Quarn Raw"), {}}},
+            {"ascii", {named("ASCII Coordinate"), {"--fields", "--decimals"}}},
+            {"coord-ascii",
+             {&frontend::coordinateListFormat(), {"--delimiter", "--decimals", "--2d"}}},
+            {"civilsoft", {named("Civilsoft Format"), {"--decimals", "--2d"}}},
+            {"dxf",
+             {named("DXF Format"),
+              {"--codes", "--no-codes", "--text-height", "--stakeout", "--no-stakeout"}}},
+            {"landsoft", {named("Land Soft - Topocomp"), {}}},
+            {"sdr", {named("SDR2x Format"), {}}},
+            {"trps", {named("TRPS"), {}}},
+            {"tds", {named("TDS Format"), {}}},
+            {"fbk", {named("SoftDesk Field Book"), {"--2d"}}},
+            {"moss", {named("MOSS Format"), {}}},
+            {"raptora", {named("RaptorA Database"), {}}},
+            {"raptorb", {named("RaptorB Database"), {}}},
+            {"preinst", {named("VX-H Pre-Installed DB"), {}}},
+        };
+    }();
     return formats;
 }
 
@@ -741,8 +718,7 @@ struct ExportChoices {
     DxfExportOptions dxf{};                           // dxf
 };
 
-ExportChoices exportChoices(const Arguments& args, const std::string& formatName,
-                            const std::string& output) {
+ExportChoices exportChoices(const Arguments& args, const std::string& formatName) {
     const frontend::Profile profile = frontend::Profile::forProgram();
     ExportChoices choices;
     const int precision = profile.getInt("Export Settings", "Precision", 4);
@@ -766,11 +742,6 @@ ExportChoices exportChoices(const Arguments& args, const std::string& formatName
     }
     if (formatName == "dxf") {
         DxfExportOptions& dxf = choices.dxf;
-        if (output.size() >= sizeof dxf.fileName) {
-            throw UsageError("the DXF file path is longer than " +
-                             std::to_string(sizeof dxf.fileName - 1) + " characters");
-        }
-        platform::copyField(dxf.fileName, output);
         dxf.withCodes = switchOption(args, "--codes", "--no-codes",
                                      profile.getInt("Export Settings", "Code", 1) != 0);
         dxf.withStakeout = switchOption(args, "--stakeout", "--no-stakeout",
@@ -799,21 +770,29 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     if (found == exportFormats().end()) {
         throw UsageError("unknown format '" + formatName + "'");
     }
-    const ExportFormat& format = found->second;
+    const frontend::ExportFormat& format = *found->second.format;
     for (const auto* options : {&kExportValueOptions, &kExportFlagOptions}) {
         for (const std::string& option : *options) {
-            if ((args.value(option) || args.flag(option)) && format.options.count(option) == 0) {
+            if ((args.value(option) || args.flag(option)) &&
+                found->second.options.count(option) == 0) {
                 throw UsageError("option " + option + " does not apply to format " + formatName);
             }
         }
     }
-    const ExportChoices choices = exportChoices(args, formatName, output);
+    if (format.route == frontend::ExportRoute::NotAvailable) {
+        throw OperationError(frontend::exportNotAvailableMessage(format), std::nullopt);
+    }
+    // A path the format cannot hold is refused before any work, never cut.
+    if (const std::string refusal = frontend::exportPathRefusal(format, output); !refusal.empty()) {
+        throw UsageError(refusal);
+    }
+    const ExportChoices choices = exportChoices(args, formatName);
 
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = job.load(input, nullptr, 4, settings, input);
+    const int count = loadJobFile(input, job, settings, context);
     // Exports work on the calculated job, as after opening it in the program.
     const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
     if (const std::string refusal = frontend::exportRefusal(format.name, settings);
@@ -821,44 +800,40 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
         throw OperationError(oneLine(refusal), std::nullopt);
     }
     const std::vector<int> selected = selection(args.value("--records"), count);
-    checkPointNames(job.id(), format.name, format.numericOnly, format.maxLength, selected.data(),
-                    context);
+    checkPointNames(job.id(), format.name, format.numericOnly, format.maxLength, selected, context);
 
+    frontend::ExportRequest request;
+    request.path = output;
+    request.job = job.id();
+    request.recordCount = count;
+    request.selection = selected;
+    request.settings = settings;
+    request.asciiFields = choices.fields ? &*choices.fields : nullptr;
+    request.coordinates = choices.coordinates;
+    request.delimiter = choices.delimiter;
+    request.dxf = choices.dxf;
+    request.table = table;
     CliHost host(DuplicatePolicy{}, context.in, context.err, false);
     const InstalledHost installed(host);
-    const char* path = output.c_str();
-    int err = 0;
-    if (formatName == "raw") {
-        ExportQuarnRaw(path, &settings, count, job.id(), selected.data(), &err);
-    } else if (formatName == "ascii") {
-        if (frontend::exportAsciiFile(output, job.id(), count, selected.data(), *choices.fields) <
-            0) {
-            throw OperationError("Error saving file.", std::nullopt);
-        }
-    } else if (formatName == "coord-ascii") {
-        ExportToASCII(&settings, path, job.id(), choices.delimiter, &choices.coordinates,
-                      selected.data(), &err);
-    } else if (formatName == "civilsoft") {
-        ExportToCivilsoft(&settings, path, job.id(), &choices.coordinates, selected.data(), &err);
-    } else if (formatName == "dxf") {
-        ExportToDXF(&choices.dxf, job.id(), selected.data(), &err);
-    } else if (formatName == "landsoft") {
-        ExportToLandSoft(&settings, path, job.id(), selected.data(), &err);
-    } else if (formatName == "tds") {
-        ExportToTDS(&settings, path, job.id(), selected.data(), &err);
-    } else if (formatName == "fbk") {
-        ExportToSoftFBK(&settings, path, job.id(), &choices.coordinates, selected.data(),
-                        table.data(), static_cast<int>(table.size()), &err);
-    } else {  // sdr, trps
-        ExportToSDR2x(&settings, path, job.id(), selected.data(), &err);
+    const frontend::ExportOutcome outcome = frontend::runExport(format, request);
+    switch (outcome.result) {
+        case frontend::ExportResult::Done:
+            return kExitOk;
+        case frontend::ExportResult::Abandoned:
+            // The library has said why (on standard error, through the host).
+            if (outcome.code == LV_ERR_NOTHING) {
+                throw OperationError("no record qualified for the export", outcome.code);
+            }
+            return kExitOk;
+        case frontend::ExportResult::Failed:
+            if (outcome.code != 0) {
+                throw OperationError(frontend::fileErrorText(outcome.code, output), outcome.code);
+            }
+            throw OperationError(oneLine(outcome.message), std::nullopt);
+        case frontend::ExportResult::NotAvailable:
+            break;
     }
-    if (err == LV_ERR_NOTHING) {
-        throw OperationError("no record qualified for the export", err);
-    }
-    if (err != 0) {
-        throw OperationError(describe(err, output), err);
-    }
-    return kExitOk;
+    throw OperationError(outcome.message, std::nullopt);
 }
 
 // The serial settings of a transfer: --port (a name, or a device path handed
@@ -959,15 +934,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
     std::optional<InstalledHost> installed(std::in_place, host);
     ui::MessageBox prepare;
-    prepare.text =
-        format->fileType == LV_FILE_RC1
-            ? "Prepare the RC-1 for the DOWNLOAD.  The PC should be waiting when "
-              "receiving data from the RC-1.  Click on OK and then press ENTER on the "
-              "RC-1."
-            : "Prepare the Quarn Total Station for the transfer.The PC should be waiting "
-              "to receive data before the Quarn Total Station starts transferring "
-              "data.Press OK to begin and then start the transfer from the Quarn Total "
-              "Station.";
+    prepare.text = frontend::downloadPrompt(format->fileType);
     prepare.buttons = ui::Buttons::OkCancel;
     if (context.terminal) {
         host.message(nullptr, prepare);  // tells the surveyor when to start sending
@@ -977,43 +944,40 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     installed.reset();
 
     const int records = params.recordCount;
-    auto discard = [&] {
-        std::remove(capture.c_str());
-        std::remove(jobPath.c_str());
-    };
-    switch (result) {
-        case 0:
-            if (records == 0) {
-                context.err << "linvale-cli: Download contained no data.\n";
-                discard();
-            } else {
-                calculation.run(DownloadSlot::kSlot, settings);
-            }
-            context.out << records << '\n';
-            return kExitOk;
-        case -7:
-        case -4: {
-            const std::string what = result == -7 ? "Transfer cancelled." : "Transfer timeout.";
-            if (records > 0) {
-                ui::MessageBox save;
-                save.text = "Do you wish to save the received data?";
-                save.buttons = ui::Buttons::YesNo;
-                save.defaultAnswer = ui::Answer::Yes;
-                if (host.message(nullptr, save) == ui::Answer::No) {
-                    discard();
-                }
-            } else {
-                discard();
-            }
-            throw OperationError(what + " " + std::to_string(records) + " record(s) received",
-                                 result);
+    const frontend::DownloadOutcome outcome = frontend::downloadOutcome(result, records);
+    auto discard = [&] { frontend::discardReceivedData(capture, jobPath, DownloadSlot::kSlot); };
+    if (outcome.completed) {
+        if (outcome.received == frontend::ReceivedData::Open) {
+            calculation.run(DownloadSlot::kSlot, settings);
+        } else {
+            context.err << "linvale-cli: " << outcome.message << '\n';
+            discard();
         }
-        case -3:
-            throw OperationError("Error opening com port. Make sure the correct port is selected.",
-                                 result);
-        default:
-            throw OperationError("Error during transfer.", result);
+        context.out << records << '\n';
+        return kExitOk;
     }
+    std::string text = outcome.message;
+    switch (outcome.received) {
+        case frontend::ReceivedData::AskToSave: {
+            ui::MessageBox save;
+            save.text = frontend::kSaveReceivedQuestion;
+            save.buttons = ui::Buttons::YesNo;
+            save.defaultAnswer = ui::Answer::Yes;
+            if (host.message(nullptr, save) == ui::Answer::No) {
+                discard();
+            }
+            text += " " + std::to_string(records) + " record(s) received";
+            break;
+        }
+        case frontend::ReceivedData::Discard:
+            discard();
+            text += " " + std::to_string(records) + " record(s) received";
+            break;
+        case frontend::ReceivedData::Open:
+        case frontend::ReceivedData::Release:
+            break;
+    }
+    throw OperationError(text, result);
 }
 
 int uploadCommand(const std::vector<std::string>& argv, Context& context) {
@@ -1035,7 +999,7 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = job.load(input, nullptr, 4, settings, input);
+    const int count = loadJobFile(input, job, settings, context);
     // The coordinates are calculated before they are sent.
     std::vector<CoordTbl> table = calculation.run(job.id(), settings);
 
@@ -1050,8 +1014,7 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     }
     // Names the instrument cannot take are reported in the compatibility
     // log; the upload goes on without them.
-    checkPointNames(job.id(), target->name, target->numericOnly, target->maxLength, nullptr,
-                    context);
+    checkPointNames(job.id(), target->name, target->numericOnly, target->maxLength, {}, context);
 
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
     std::optional<InstalledHost> installed(std::in_place, host);
@@ -1060,22 +1023,10 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
                     static_cast<float>(timeout), count, target->lineMode, nullptr);
     installed.reset();
     SetMultiUploadFormat("", nullptr, 0, 0);
-    switch (result) {
-        case 0:
-            return kExitOk;
-        case -7:
-            throw OperationError("Transfer cancelled.", result);
-        case -3:
-            throw OperationError("Error opening com port. Make sure the correct port is selected.",
-                                 result);
-        case -2:
-            throw OperationError(
-                "The selected com port is not available. Please select another port.", result);
-        case -1:
-            throw OperationError("Error during transfer.", result);
-        default:
-            throw OperationError("Unknown communication error occurred.", result);
+    if (result != 0) {
+        throw OperationError(frontend::uploadResultMessage(result), result);
     }
+    return kExitOk;
 }
 
 int portsCommand(const std::vector<std::string>& argv, Context& context) {

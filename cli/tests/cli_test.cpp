@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "cli.h"
+#include "linvale/frontend/export_routing.h"
+#include "linvale/frontend/import_routing.h"
+#include "linvale/frontend/profile.h"
+#include "linvale/linvale.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli::test {
@@ -760,6 +764,184 @@ TEST_F(CliTest, AsciiImportReadsLinesWithAFieldDefinition) {
               before);
     expectFailure(cli({"dump", job, "--fields", "PtName,N,E"}), kExitUsage,
                   "option --fields applies to --format ascii only", "--fields without ascii");
+}
+
+// A job slot for calling the shared routing directly, deleted whatever
+// happens.
+class DirectSlot {
+  public:
+    DirectSlot() {
+        int err = 0;
+        CreateJob(0, &err);
+        EXPECT_EQ(err, 0);
+    }
+    ~DirectSlot() {
+        int err = 0;
+        DeleteTheJob(0, &err);
+    }
+    DirectSlot(const DirectSlot&) = delete;
+    DirectSlot& operator=(const DirectSlot&) = delete;
+    int id() const { return 0; }
+};
+
+// linvale-cli imports and exports through the program's Import Job and
+// Export Job routing: for the same input, settings and options it writes
+// the very files the shared functions write when called directly.
+TEST_F(CliTest, ImportAndExportWriteTheFilesOfTheSharedRouting) {
+    writeHive({"\"Distance\"=\"M\""});
+    const linvale::test::ScopedEnv fixed(
+        {{"SOURCE_DATE_EPOCH", "86400"}, {"TZ", "UTC"}, {"HOME", path("").c_str()}});
+    const std::string samples = std::string(LINVALE_SOURCE_DIR) + "/samples/";
+
+    struct Import {
+        const char* cliFormat;
+        std::string_view format;
+        const char* sample;
+    };
+    const Import imports[] = {
+        {"raw", "Quarn Raw", "topo.raw"},
+        {"rc1", "RC-1 All", "survey.rc1"},
+        {"vxa", "VX-A Format", "survey.vxa"},
+        {"vxb", "VX-B Format", "survey.vxb"},
+        {"vxc", "VX-C Format", "survey.vxc"},
+        {"vxg-internal", "VX-G Internal Data", "internal.001"},
+        {"vxh-internal", "VX-H Internal Data", "internal.001"},
+        {"ascii", "ASCII Coordinate", "points.txt"},
+    };
+    const std::string job = path("job.lvj");
+    for (const Import& c : imports) {
+        SCOPED_TRACE(c.cliFormat);
+        const std::string input = samples + c.sample;
+        const Result r = cli({"import", input, "--format", c.cliFormat, "-o", job, "--no-calc"});
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        const std::string byCli = readFile(job);
+        fs::remove(job);
+
+        // As linvale-cli loads: without the calculation of the loader.
+        SetDeferReprocess(1);
+        JobSettings settings = frontend::loadDefaultJobSettings(frontend::Profile::forProgram());
+        const DirectSlot slot;
+        const frontend::ImportOutcome outcome = frontend::runImport(
+            *frontend::findImportFormat(c.format), input, job, slot.id(), settings);
+        ASSERT_EQ(outcome.result, frontend::ImportResult::Done) << outcome.cause;
+        EXPECT_EQ(readFile(job), byCli);
+    }
+
+    // The exports of the calculated sample job.
+    const std::string topo = path("topo.lvj");
+    importOk(samples + "topo.raw", topo, {"--log", path("reproc.txt")});
+    struct Export {
+        std::vector<std::string> cliArgs;
+        std::string_view format;  // empty: linvale-cli's plain coordinate list
+        void (*options)(frontend::ExportRequest&);
+    };
+    static const auto fields =
+        frontend::FieldDefinition::parse("PtName|E|N", frontend::FieldMode::Export, 3);
+    ASSERT_TRUE(fields);
+    const Export exports[] = {
+        {{"raw"}, "Quarn Raw", nullptr},
+        {{"ascii", "--fields", "PtName|E|N", "--decimals", "3"},
+         "ASCII Coordinate",
+         [](frontend::ExportRequest& r) { r.asciiFields = &*fields; }},
+        {{"coord-ascii", "--delimiter", "space", "--2d"},
+         "",
+         [](frontend::ExportRequest& r) {
+             r.delimiter = LV_ASCII_SPACE;
+             r.coordinates.withElevation = 0;
+         }},
+        {{"civilsoft", "--decimals", "2"},
+         "Civilsoft Format",
+         [](frontend::ExportRequest& r) { r.coordinates.decimals = 2; }},
+        {{"dxf", "--codes", "--text-height", "2.5", "--stakeout"},
+         "DXF Format",
+         [](frontend::ExportRequest& r) {
+             r.dxf.withCodes = 1;
+             r.dxf.textHeight = 2.5;
+             r.dxf.withStakeout = 1;
+         }},
+        {{"landsoft"}, "Land Soft - Topocomp", nullptr},
+        {{"sdr"}, "SDR2x Format", nullptr},
+        {{"trps"}, "TRPS", nullptr},
+        {{"tds"}, "TDS Format", nullptr},
+        {{"fbk", "--2d"},
+         "SoftDesk Field Book",
+         [](frontend::ExportRequest& r) { r.coordinates.withElevation = 0; }},
+    };
+    // The same path for both: the SDR and TDS files name the file they are.
+    const std::string out = path("out.txt");
+    for (const Export& c : exports) {
+        SCOPED_TRACE(describe(c.cliArgs));
+        std::vector<std::string> args = {"export", topo, "-o", out, "--format"};
+        args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());
+        const Result r = cli(args);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        const std::string byCli = readFile(out);
+        fs::remove(out);
+
+        // As linvale-cli exports: the job file opened and calculated first.
+        SetDeferReprocess(1);
+        JobSettings settings = frontend::loadDefaultJobSettings(frontend::Profile::forProgram());
+        const DirectSlot slot;
+        const frontend::ImportOutcome opened =
+            frontend::loadDataFile(topo, "", LV_FILE_JOB, slot.id(), settings);
+        ASSERT_EQ(opened.result, frontend::ImportResult::Done) << opened.cause;
+        LinvaleDll_SetCalcLogPath(path("reproc.txt").c_str());
+        int count = 0;
+        int err = 0;
+        CoordTbl* table = ReprocessEx(slot.id(), &settings, nullptr, &count, &err);
+        const std::vector<CoordTbl> entries(table, table + (table != nullptr ? count : 0));
+        FreeCoordTbl(table);
+        ASSERT_EQ(err, 0);
+
+        frontend::ExportRequest request;
+        request.path = out;
+        request.job = slot.id();
+        request.recordCount = opened.records;
+        request.settings = settings;
+        request.table = entries;
+        if (c.options != nullptr) {
+            c.options(request);
+        }
+        const frontend::ExportFormat& format = c.format.empty()
+                                                   ? frontend::coordinateListFormat()
+                                                   : *frontend::findExportFormat(c.format);
+        const frontend::ExportOutcome outcome = frontend::runExport(format, request);
+        ASSERT_EQ(outcome.result, frontend::ExportResult::Done) << outcome.message;
+        EXPECT_EQ(readFile(out), byCli);
+        EXPECT_FALSE(byCli.empty());
+    }
+}
+
+// The formats whose converters are not built yet are refused before any
+// work, with the shared routing's words.
+TEST_F(CliTest, ConvertersNotBuiltYetAreRefused) {
+    const std::string job = path("job.lvj");
+    importOk(writeRaw("in.raw", "Metres"), job);
+    const std::string out = path("out.dbm");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"import", path("SITE.DBM"), "--format", "raptora", "-o", path("site.lvj")},
+         "The RaptorA Database import is not available yet."},
+        {{"dump", path("SITE.DBM"), "--format", "preinst"},
+         "The VX-H Pre-Installed Software import is not available yet."},
+        {{"export", job, "--format", "raptorb", "-o", out},
+         "The RaptorB Database export is not available yet."},
+        {{"export", job, "--format", "moss", "-o", out},
+         "The MOSS Format export is not available yet."},
+        {{"export", job, "--format", "preinst", "-o", out},
+         "The VX-H Pre-Installed DB export is not available yet."},
+    };
+    std::ofstream(path("SITE.DBM"), std::ios::binary) << "database bytes";
+    for (const Case& c : cases) {
+        const Result r = cli(c.args);
+        expectFailure(r, kExitFailed, c.message, describe(c.args));
+        EXPECT_EQ(r.err, "linvale-cli: error: " + std::string(c.message) + "\n");
+    }
+    EXPECT_FALSE(fs::exists(path("site.lvj")));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(CliTest, HelpAndVersionExitZero) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "linvale/platform/settings_store.h"
 #include "linvale/records.h"
@@ -34,12 +36,20 @@ class Profile {
     bool writeInt(std::string_view section, std::string_view value, std::int32_t number);
     bool writeString(std::string_view section, std::string_view value, std::string_view text);
 
+    // The values of a whole section; in the user hive, the machine hive's
+    // when the user hive lacks the section (an emptied one stays empty).
+    std::optional<std::vector<platform::NamedValue>> readSection(std::string_view section) const;
+    // Several sections (KeyUpdate::key names the section) in one atomic write.
+    bool update(std::vector<platform::KeyUpdate> updates);
+
   private:
     platform::SettingsStore m_store;
     platform::Hive m_hive;
 };
 
-// The default job settings of new jobs, from section "Settings".
+// The default job settings of new jobs, from section "Settings". The
+// settings file is a text anyone can edit: a unit letter, mode or factor the
+// program cannot use takes its default.
 JobSettings loadDefaultJobSettings(const Profile& profile);
 
 }  // namespace linvale::frontend

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
@@ -496,21 +497,41 @@ TEST_F(AppSettings, AnUnstorableFolderDoesNotStopTheOthers) {
     EXPECT_EQ(profile.getString("Settings", "Distance", ""), "N");
 }
 
-// The desktop program runs under the user's locale; the file keeps points.
+// The desktop program runs under the user's locale, where the decimal point
+// may be a comma; the settings file keeps points.
+class CommaLocale {
+  public:
+    CommaLocale() : m_saved(std::setlocale(LC_ALL, nullptr)) {
+        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    bool active() const { return m_active; }
+
+  private:
+    std::string m_saved;
+    bool m_active = false;
+};
+
 TEST_F(AppSettings, DecimalCommaLocaleChangesNothing) {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    const CommaLocale locale;
+    if (!locale.active()) {
         GTEST_SKIP() << "no German locale here (set LOCPATH to a folder made by localedef)";
     }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     Profile profile = machineProfile();
     ASSERT_TRUE(saveApplicationSettings(profile, changedSettings("/srv")));
+    EXPECT_EQ(profile.getString("Settings", "MapFactor", ""), "0.99950000");
+    EXPECT_EQ(profile.getString("Settings", "C&RFactor", ""), "0.200");
+    EXPECT_EQ(profile.getString("Export Settings", "TextHeight", ""), "2.500000");
     ASSERT_TRUE(profile.writeString("Settings", "C&RFactor", "0.14"));
     const ApplicationSettings s = loadApplicationSettings(profile);
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(profile.getString("Settings", "MapFactor", ""), "0.99950000");
-    EXPECT_EQ(profile.getString("Export Settings", "TextHeight", ""), "2.500000");
     EXPECT_DOUBLE_EQ(s.defaultJob.scale_factor, 0.9995);
     EXPECT_DOUBLE_EQ(s.defaultJob.cr_coefficient, 0.14);
+    EXPECT_DOUBLE_EQ(s.exportOptions.textHeight, 2.5);
+    ASSERT_TRUE(finishFirstRunSetup(profile, s));
+    EXPECT_EQ(profile.getString("Export Settings", "TextHeight", ""), "2.5000");
 }
 
 // ---- Hive choice and the one-time copy -------------------------------------

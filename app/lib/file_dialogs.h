@@ -1,0 +1,89 @@
+// The program's file dialogs (Open Job, Save Job As, Import Job, Export Job)
+// as one composed dialog: a Qt file chooser with the list of file types of
+// its purpose, and the extra controls of each purpose. File patterns match
+// without regard to case, "*.*" also lists names without a dot.
+#pragma once
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace linvale::app {
+
+// One entry of a dialog's list of file types: its text and its pattern. The
+// entry's position, from 1, is the type index the dialog reports.
+struct FileTypeEntry {
+    QString text;
+    QString pattern;
+};
+
+// "*.raw" as a pattern that ignores case ("*.[rR][aA][wW]"); "*.*" as "*".
+QString caseInsensitivePattern(const QString& pattern);
+
+enum class FileDialogPurpose { Open, SaveAs, Import, Export };
+
+// What a chosen name gives before the dialog may close.
+enum class ChosenName {
+    Accepted,     // take it
+    Invalid,      // "Invalid file name."; the dialog stays
+    NotFound,     // reading dialogs: "File not found. ..."
+    Empty,        // reading dialogs: "Error opening file."
+    AskOverwrite  // writing dialogs: the file exists, ask before taking it
+};
+// Checks the name chosen in a dialog of `purpose`. Writing dialogs give a
+// name without extension the extension of `pattern` ("*.lvj" gives ".lvj");
+// `path` then holds the name that will be used.
+ChosenName checkChosenName(FileDialogPurpose purpose, std::string& path, const QString& pattern);
+
+class JobFileDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    JobFileDialog(FileDialogPurpose purpose, const QString& caption,
+                  const std::vector<FileTypeEntry>& types, const QString& directory, int typeIndex,
+                  const QString& proposedName, QWidget* parent = nullptr);
+
+    // After OK: the full path, its file title and the chosen type's index.
+    QString path() const { return m_path; }
+    QString title() const;
+    int typeIndex() const;
+    // Export Job: "S&election" was chosen as the export range.
+    bool selectionOnly() const { return m_selection.isChecked(); }
+
+    // Import Job: "Units..." runs this (the Units dialog on the scratch
+    // settings); "Options..." runs `asciiOptions`, enabled while the chosen
+    // type is `asciiType`.
+    void setUnitsAction(std::function<void()> action);
+    void setAsciiOptions(int asciiType, std::function<void()> action);
+    // Export Job: whether the job has selected records (else Selection is
+    // disabled).
+    void setSelectionAvailable(bool available);
+
+    QFileDialog& chooser();
+
+  private:
+    class Chooser;
+    bool acceptName(const QString& chosen);
+    void typeChanged();
+
+    FileDialogPurpose m_purpose;
+    std::vector<FileTypeEntry> m_types;
+    Chooser* m_chooser;
+    QString m_path;
+    QComboBox m_format;
+    QPushButton m_units;
+    QPushButton m_settings;
+    QPushButton m_options;
+    QRadioButton m_all;
+    QRadioButton m_selection;
+    int m_asciiType = -1;
+    std::function<void()> m_asciiOptions;
+};
+
+}  // namespace linvale::app

@@ -1,0 +1,51 @@
+#include "job_slots.h"
+
+namespace linvale::app {
+
+void JobSlot::release() {
+    *this = JobSlot{};
+}
+
+int JobSlots::firstFree() const {
+    for (int i = 0; i < count(); ++i) {
+        if ((*this)[i].free) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int JobSlots::firstInUse() const {
+    for (int i = 0; i < count(); ++i) {
+        if (!(*this)[i].free) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int JobSlots::holding(const std::string& path) const {
+    for (int i = 0; i < count(); ++i) {
+        if (!(*this)[i].free && (*this)[i].path == path) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int JobSlots::inUse() const {
+    int n = 0;
+    for (const JobSlot& slot : m_slots) {
+        n += slot.free ? 0 : 1;
+    }
+    return n;
+}
+
+JobSlot* JobSlots::activeSlot() {
+    if (m_active < 0 || m_active >= count() || (*this)[m_active].free) {
+        return nullptr;
+    }
+    return &(*this)[m_active];
+}
+
+}  // namespace linvale::app

@@ -1,0 +1,93 @@
+// The dialogs the program's commands run, behind one interface: the program
+// shows real windows (QtDialogs), tests answer from a script. Message boxes
+// go through the user-interface host of the platform layer instead.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_dialogs.h"
+#include "job_slots.h"
+#include "linvale/records.h"
+
+namespace linvale::app {
+
+// What an operation inside the operation status window can use: the window
+// (for the core library's progress and dialogs), its status line and Cancel.
+class OperationContext {
+  public:
+    virtual ~OperationContext() = default;
+    virtual LvWindow* window() = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual bool cancelled() const = 0;
+};
+
+// A file dialog to run: its purpose, caption, list of types, folder, the
+// type chosen last and a proposed name.
+struct FileRequest {
+    FileDialogPurpose purpose = FileDialogPurpose::Open;
+    QString caption;
+    std::vector<FileTypeEntry> types;
+    QString directory;
+    int typeIndex = 1;
+    QString proposedName;
+    // Import Job: the scratch settings its "Units..." edits.
+    JobSettings* importSettings = nullptr;
+    // Export Job: whether records are selected (the "Selection" range).
+    bool selectionAvailable = false;
+};
+
+struct FileChoice {
+    std::string path;
+    std::string title;
+    int typeIndex = 1;
+    bool selectionOnly = false;
+};
+
+enum class StartupChoice { None, RecorderToPc, OpenJob, RecentJob, ImportJob, NewJob };
+struct StartupAnswer {
+    StartupChoice choice = StartupChoice::None;
+    std::string recentJob;
+};
+
+class ProgramDialogs {
+  public:
+    virtual ~ProgramDialogs() = default;
+
+    // A file dialog; nothing when it was cancelled.
+    virtual std::optional<FileChoice> chooseFile(const FileRequest& request) = 0;
+    // The Units dialog on `scratch`; true on OK (the scratch then holds the
+    // choice).
+    virtual bool units(JobSettings& scratch) = 0;
+    // The Communications Settings dialog; true on OK.
+    virtual bool commSettings(std::string& port, std::string& baud) = 0;
+    // The first-run setup: its buttons run `units` and `comm`.
+    virtual void firstRunSetup(const std::function<void()>& units,
+                               const std::function<void()>& comm) = 0;
+    // The start-up choice, with the recent jobs whose files exist; `clear`
+    // empties the stored list.
+    virtual StartupAnswer startupChoice(const QStringList& recentJobs,
+                                        const std::function<void()>& clear) = 0;
+    // A folder chooser titled `title`, starting at `current`.
+    virtual std::optional<std::string> chooseFolder(const std::string& title,
+                                                    const std::string& current) = 0;
+    // The compatibility warning of an export: true to go on ("Continue").
+    virtual bool compatibilityWarning(const std::vector<std::string>& lines) = 0;
+    virtual void jobSummary(const JobSlot& slot) = 0;
+    // Runs `operation` inside the operation status window and gives its
+    // result.
+    virtual int runOperation(const QString& caption, bool cancellable,
+                             const std::function<int(OperationContext&)>& operation) = 0;
+    // Runs `operation` inside the please-wait window.
+    virtual int runPleaseWait(const QString& caption, const QString& line,
+                              const std::function<int()>& operation) = 0;
+    // Opens a text file (a log) in the system's editor; false when nothing
+    // could be started.
+    virtual bool openTextFile(const std::string& path) = 0;
+};
+
+}  // namespace linvale::app

@@ -1,0 +1,128 @@
+#include "qt_dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "job_dialogs.h"
+#include "progress_dialogs.h"
+#include "settings_dialogs.h"
+#include "startup_dialogs.h"
+
+namespace linvale::app {
+
+std::optional<FileChoice> QtDialogs::chooseFile(const FileRequest& request) {
+    JobFileDialog dialog(request.purpose, request.caption, request.types, request.directory,
+                         request.typeIndex, request.proposedName, m_parent);
+    if (request.importSettings != nullptr) {
+        JobSettings* scratch = request.importSettings;
+        dialog.setUnitsAction([this, scratch, &dialog] {
+            JobSettings copy = *scratch;
+            UnitsDialog units(copy, &dialog);
+            if (units.exec() == QDialog::Accepted) {
+                *scratch = copy;
+            }
+        });
+    }
+    if (request.purpose == FileDialogPurpose::Export) {
+        dialog.setSelectionAvailable(request.selectionAvailable);
+    }
+    dialog.resize(720, 480);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    FileChoice choice;
+    choice.path = dialog.path().toStdString();
+    choice.title = dialog.title().toStdString();
+    choice.typeIndex = dialog.typeIndex();
+    choice.selectionOnly = dialog.selectionOnly();
+    return choice;
+}
+
+bool QtDialogs::units(JobSettings& scratch) {
+    UnitsDialog dialog(scratch, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::commSettings(std::string& port, std::string& baud) {
+    CommSettingsDialog dialog(QString::fromStdString(port), QString::fromStdString(baud), m_parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    port = dialog.port().toStdString();
+    baud = dialog.baud().toStdString();
+    return true;
+}
+
+void QtDialogs::firstRunSetup(const std::function<void()>& units,
+                              const std::function<void()>& comm) {
+    FirstRunDialog dialog(units, comm, m_parent);
+    dialog.exec();
+}
+
+StartupAnswer QtDialogs::startupChoice(const QStringList& recentJobs,
+                                       const std::function<void()>& clear) {
+    StartupChoiceDialog dialog(recentJobs, clear, m_parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    StartupAnswer answer;
+    switch (dialog.choice()) {
+        case StartupChoiceDialog::Choice::RecorderToPc:
+            answer.choice = StartupChoice::RecorderToPc;
+            break;
+        case StartupChoiceDialog::Choice::OpenJob:
+            answer.choice = StartupChoice::OpenJob;
+            break;
+        case StartupChoiceDialog::Choice::RecentJob:
+            answer.choice = StartupChoice::RecentJob;
+            answer.recentJob = dialog.recentJob().toStdString();
+            break;
+        case StartupChoiceDialog::Choice::ImportJob:
+            answer.choice = StartupChoice::ImportJob;
+            break;
+        case StartupChoiceDialog::Choice::NewJob:
+            answer.choice = StartupChoice::NewJob;
+            break;
+    }
+    return answer;
+}
+
+std::optional<std::string> QtDialogs::chooseFolder(const std::string& title,
+                                                   const std::string& current) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        m_parent, QString::fromStdString(title), QString::fromStdString(current),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder.toStdString();
+}
+
+bool QtDialogs::compatibilityWarning(const std::vector<std::string>& lines) {
+    CompatibilityWarningDialog dialog(lines, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::jobSummary(const JobSlot& slot) {
+    JobSummaryDialog dialog(slot, m_parent);
+    dialog.exec();
+}
+
+int QtDialogs::runOperation(const QString& caption, bool cancellable,
+                            const std::function<int(OperationContext&)>& operation) {
+    OperationStatusDialog dialog(caption, cancellable, m_parent);
+    return dialog.run([&](OperationStatusDialog& d) { return operation(d); });
+}
+
+int QtDialogs::runPleaseWait(const QString& caption, const QString& line,
+                             const std::function<int()>& operation) {
+    PleaseWaitDialog dialog(caption, line, m_parent);
+    return dialog.run(operation);
+}
+
+bool QtDialogs::openTextFile(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+}  // namespace linvale::app

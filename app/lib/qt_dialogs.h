@@ -1,0 +1,37 @@
+// The program's dialogs as windows on screen.
+#pragma once
+
+#include <QWidget>
+
+#include "program_dialogs.h"
+
+namespace linvale::app {
+
+class QtDialogs : public ProgramDialogs {
+  public:
+    // Dialogs open over `parent` (the main window).
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    std::optional<FileChoice> chooseFile(const FileRequest& request) override;
+    bool units(JobSettings& scratch) override;
+    bool commSettings(std::string& port, std::string& baud) override;
+    void firstRunSetup(const std::function<void()>& units,
+                       const std::function<void()>& comm) override;
+    StartupAnswer startupChoice(const QStringList& recentJobs,
+                                const std::function<void()>& clear) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& current) override;
+    bool compatibilityWarning(const std::vector<std::string>& lines) override;
+    void jobSummary(const JobSlot& slot) override;
+    int runOperation(const QString& caption, bool cancellable,
+                     const std::function<int(OperationContext&)>& operation) override;
+    int runPleaseWait(const QString& caption, const QString& line,
+                      const std::function<int()>& operation) override;
+    bool openTextFile(const std::string& path) override;
+
+  private:
+    QWidget* m_parent;
+};
+
+}  // namespace linvale::app

@@ -1,0 +1,24 @@
+// The program's start and end: single instance, the hive and the first run,
+// the settings and working folders, the core library's switches, the main
+// window, the splash and the start-up choice; at exit the settings are
+// written back.
+#pragma once
+
+#include <QApplication>
+#include <string>
+
+namespace linvale::app {
+
+struct StartOptions {
+    bool splash = true;
+    std::string jobFile;  // opened as a recent job instead of the start-up choice
+};
+
+// The options of a command line (without the program name): "--no-splash"
+// and a job file; anything else starting with "-" is left to Qt.
+StartOptions parseStartOptions(const QStringList& arguments);
+
+// Runs the program; the exit status.
+int runProgram(QApplication& application, const StartOptions& options);
+
+}  // namespace linvale::app

@@ -1,0 +1,63 @@
+// The window of one job, "Browser - <title>": the record list, a model over
+// the core job, with a status bar of its own. The main window owns the job's
+// slot; closing the window asks the main window whether it may close.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "job_model.h"
+
+namespace linvale::app {
+
+class JobWindow : public QMdiSubWindow {
+    Q_OBJECT
+
+  public:
+    // `mayClose` answers whether the job may close now (it asks about
+    // unsaved changes); `closed` is told when it did.
+    // The list shows in `font` (the program's record view font; a face that
+    // is not installed, or not of fixed pitch, gives the system's fixed font).
+    JobWindow(JobSlots& jobs, int slot, const QFont& font, std::function<bool(JobWindow&)> mayClose,
+              std::function<void(JobWindow&)> closed);
+
+    int slot() const { return m_slot; }
+    JobModel& model() { return m_model; }
+    QTableView& view() { return m_view; }
+    // The rows selected in the list, in order.
+    std::vector<int> selectedRows() const;
+    void setTitle(const QString& title);
+    // Closes without asking (the job has been dealt with already).
+    void closeWithoutAsking();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int m_slot;
+    JobModel m_model;
+    QTableView m_view;
+    QStatusBar m_status;
+    std::function<bool(JobWindow&)> m_mayClose;
+    std::function<void(JobWindow&)> m_closed;
+    bool m_asked = false;
+};
+
+// The record editor window, "Editor - <title>": one for the whole program.
+// Its form comes with record editing; until then it shows the job it
+// belongs to and agrees to every pending-record check.
+class EditorWindow : public QMdiSubWindow {
+    Q_OBJECT
+
+  public:
+    EditorWindow();
+    void setTitle(const QString& title);
+    // Whether a command may go on: an incomplete record being edited would
+    // refuse (and say why).
+    bool pendingRecordCheck() const { return true; }
+};
+
+}  // namespace linvale::app

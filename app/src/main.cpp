@@ -1,0 +1,13 @@
+// Linvale, the desktop program.
+#include <QApplication>
+
+#include "application.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Linvale"));
+    QApplication::setOrganizationName(QStringLiteral("Quarn"));
+    QApplication::setApplicationVersion(QStringLiteral(LINVALE_APP_VERSION));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    return linvale::app::runProgram(application, linvale::app::parseStartOptions(arguments));
+}

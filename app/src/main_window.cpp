@@ -1,0 +1,1067 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "linvale/frontend/compat_log.h"
+#include "linvale/frontend/export_routing.h"
+#include "linvale/frontend/file_errors.h"
+#include "linvale/frontend/import_routing.h"
+#include "linvale/frontend/name_check.h"
+#include "linvale/platform/text.h"
+#include "qt_host.h"
+#include "record_edits.h"
+#include "texts.h"
+
+namespace linvale::app {
+
+namespace fs = std::filesystem;
+using frontend::DialogFilter;
+using frontend::DialogPurpose;
+
+namespace {
+
+ui::Answer say(QWidget* owner, const std::string& text, ui::Icon icon = ui::Icon::None,
+               ui::Buttons buttons = ui::Buttons::Ok, ui::Answer defaultAnswer = ui::Answer::Ok) {
+    ui::MessageBox box;
+    box.text = text;
+    box.icon = icon;
+    box.buttons = buttons;
+    box.defaultAnswer = defaultAnswer;
+    return ui::host().message(handleOf(owner), box);
+}
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A command of the job menu: its text, its status-bar prompt and, where it
+// has one, its shortcut.
+struct CommandInfo {
+    int id;
+    const char* text;
+    const char* prompt;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {command::kNewJob, "&New Job...\tCtrl+N", "Create a new job"},
+    {command::kOpenJob, "&Open Job...\tCtrl+O", "Open an existing job"},
+    {command::kSaveJob, "&Save Job\tCtrl+S", "Save the active job"},
+    {command::kSaveJobAs, "Save Job &As...\tCtrl+A", "Save the active job with a new name"},
+    {command::kImportJob, "&Import Job...\tCtrl+I", "Import a file into a new job"},
+    {command::kExportJob, "E&xport Job...\tCtrl+E", "Export the active job to another format"},
+    {command::kPageSetup, "Pa&ge Setup...\tCtrl+G", "Change the printing options"},
+    {command::kPrintPreview, "Print P&review...\tCtrl+R", "Display full pages"},
+    {command::kPrintReport, "&Print Report...\tCtrl+P", "Print the active job"},
+    {command::kProperties, "P&roperties...", "Show the summary of the active job"},
+    {command::kExit, "E&xit", "Quit the application"},
+    {command::kDeleteRecord, "&Delete Record", "Delete the selected records"},
+    {command::kUndeleteRecord, "&Undelete Record", "Undelete the selected records"},
+    {command::kInsertRecord, "&Insert Record...\tShift+Ins", "Insert a record"},
+    {command::kAppendRecord, "&Append Record", "Append a record"},
+    {command::kFindReplace, "&Find/Replace Record", "Find and replace in the records"},
+    {command::kRecorderToPc, "&Data Recorder To PC...", "Download from a data recorder"},
+    {command::kPcToRecorder, "&PC To DataRecorder...", "Upload coordinates to a data recorder"},
+    {command::kCommSettings, "&Comm Settings...", "Set the serial port and rate"},
+    {command::kCalculate, "&Calculate Coordinates", "Calculate the coordinates of the job"},
+    {command::kViewReprocessLog, "&View Reprocess Log", "View the calculation log"},
+    {command::kViewExportLog, "View &Upload/Export Log",
+     "View the point name log of the last export"},
+    {command::kAsciiSettings, "ASCII...", "ASCII export settings"},
+    {command::kDxfSettings, "DXF...", "DXF export settings"},
+    {command::kCivilSoftSettings, "CivilSoft...", "CivilSoft export settings"},
+    {command::kFbkSettings, "SoftDesk Field Book...", "SoftDesk field book export settings"},
+    {command::kJobSettings, "&Job Settings...", "Change the settings of the active job"},
+    {command::kCodeListTool, "Code &List Tool", "Edit feature code lists"},
+    {command::kPointDirectionDistance, "Point &Direction Distance",
+     "Compute a point from a direction and a distance"},
+    {command::kPointToPointInverse, "&Point to Point Inverse",
+     "Direction and distance between two points"},
+    {command::kIntersection, "&Intersection", "Intersect lines and circles"},
+    {command::kArrangeIcons, "&Arrange Icons", "Arrange the minimised windows"},
+    {command::kAbout, "&About Linvale...", "Show the version of Linvale"},
+    {command::kHelpContents, "&Help Topics", "Show the help"},
+};
+
+// The commands that come with later parts of the program: present, disabled.
+constexpr int kNotYet[] = {
+    command::kPageSetup,
+    command::kPrintPreview,
+    command::kPrintReport,
+    command::kDeleteRecord,
+    command::kUndeleteRecord,
+    command::kInsertRecord,
+    command::kAppendRecord,
+    command::kFindReplace,
+    command::kRecorderToPc,
+    command::kPcToRecorder,
+    command::kAsciiSettings,
+    command::kDxfSettings,
+    command::kCivilSoftSettings,
+    command::kFbkSettings,
+    command::kJobSettings,
+    command::kCodeListTool,
+    command::kPointDirectionDistance,
+    command::kPointToPointInverse,
+    command::kIntersection,
+    command::kHelpContents,
+};
+
+}  // namespace
+
+MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profile& profile,
+                       ProgramDialogs& dialogs)
+    : m_settings(settings),
+      m_profile(profile),
+      m_dialogs(dialogs),
+      m_jobs(settings.jobSlots),
+      m_windows(static_cast<std::size_t>(settings.jobSlots), nullptr) {
+    setWindowTitle(QStringLiteral("Linvale"));
+    m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(&m_area);
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    connect(&m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (auto* job = dynamic_cast<JobWindow*>(sub)) {
+            m_jobs.setActive(job->slot());
+        }
+        updateCaptions();
+        updateActions();
+    });
+    // The calculation log goes where View Reprocess Log looks for it.
+    std::error_code ec;
+    fs::create_directories(m_settings.applicationDirectory, ec);
+    LinvaleDll_SetCalcLogPath(reprocessLog().c_str());
+    updateActions();
+}
+
+MainWindow::~MainWindow() {
+    // The jobs still open are the core library's to free.
+    for (int slot = 0; slot < m_jobs.count(); ++slot) {
+        if (!m_jobs[slot].free) {
+            int err = 0;
+            DeleteTheJob(slot, &err);
+        }
+    }
+    LinvaleDll_SetCalcLogPath(nullptr);
+}
+
+std::string MainWindow::reprocessLog() const {
+    return (fs::path(m_settings.applicationDirectory) / "reproc.txt").string();
+}
+
+void MainWindow::createActions() {
+    for (const CommandInfo& info : kCommands) {
+        QString text = QString::fromLatin1(info.text);
+        QString shortcut;
+        if (const auto tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+            shortcut = text.mid(tab + 1);
+            text.truncate(tab);
+        }
+        auto* action = new QAction(text, this);
+        action->setStatusTip(QString::fromLatin1(info.prompt));
+        action->setData(info.id);
+        // Ctrl+G and Ctrl+R are shown in the menu but have no accelerator.
+        if (!shortcut.isEmpty() && shortcut != QLatin1String("Ctrl+G") &&
+            shortcut != QLatin1String("Ctrl+R")) {
+            action->setShortcut(QKeySequence(shortcut));
+        }
+        m_actions[info.id] = action;
+    }
+    const std::pair<int, void (MainWindow::*)()> handlers[] = {
+        {command::kNewJob, &MainWindow::newJob},
+        {command::kOpenJob, &MainWindow::openJob},
+        {command::kImportJob, &MainWindow::importJob},
+        {command::kExportJob, &MainWindow::exportJob},
+        {command::kViewReprocessLog, &MainWindow::viewReprocessLog},
+        {command::kViewExportLog, &MainWindow::viewExportLog},
+        {command::kProperties, &MainWindow::properties},
+        {command::kCommSettings, &MainWindow::commSettings},
+        {command::kArrangeIcons, &MainWindow::arrangeIcons},
+        {command::kAbout, &MainWindow::about},
+    };
+    for (const auto& [id, handler] : handlers) {
+        connect(m_actions[id], &QAction::triggered, this, handler);
+    }
+    connect(m_actions[command::kSaveJob], &QAction::triggered, this, [this] {
+        if (m_jobs.activeSlot() != nullptr && pendingRecordCheck()) {
+            saveJob(m_jobs.active());
+        }
+    });
+    connect(m_actions[command::kSaveJobAs], &QAction::triggered, this, [this] {
+        if (m_jobs.activeSlot() != nullptr && pendingRecordCheck()) {
+            saveJobAs(m_jobs.active());
+        }
+    });
+    connect(m_actions[command::kCalculate], &QAction::triggered, this, [this] {
+        if (m_jobs.activeSlot() != nullptr && pendingRecordCheck()) {
+            calculate(m_jobs.active());
+        }
+    });
+    connect(m_actions[command::kExit], &QAction::triggered, this, &QWidget::close);
+    for (const int id : kNotYet) {
+        m_actions[id]->setEnabled(false);
+    }
+}
+
+void MainWindow::createMenus() {
+    auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+        for (const int id : ids) {
+            if (id == 0) {
+                menu->addSeparator();
+            } else {
+                menu->addAction(m_actions[id]);
+            }
+        }
+    };
+    add(menuBar()->addMenu(QStringLiteral("&File")),
+        {command::kNewJob, command::kOpenJob, command::kSaveJob, command::kSaveJobAs, 0,
+         command::kImportJob, command::kExportJob, 0, command::kPageSetup, command::kPrintPreview,
+         command::kPrintReport, 0, command::kProperties, 0, command::kExit});
+    add(menuBar()->addMenu(QStringLiteral("&Edit")),
+        {command::kDeleteRecord, command::kUndeleteRecord, 0, command::kInsertRecord,
+         command::kAppendRecord, 0, command::kFindReplace});
+    add(menuBar()->addMenu(QStringLiteral("&Transfer")),
+        {command::kRecorderToPc, command::kPcToRecorder, 0, command::kCommSettings});
+    add(menuBar()->addMenu(QStringLiteral("&Process")),
+        {command::kCalculate, 0, command::kViewReprocessLog, command::kViewExportLog});
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    add(tools->addMenu(QStringLiteral("&Export Settings")),
+        {command::kAsciiSettings, command::kDxfSettings, command::kCivilSoftSettings,
+         command::kFbkSettings});
+    add(tools, {command::kJobSettings, command::kCodeListTool});
+    add(tools->addMenu(QStringLiteral("CO&GO")),
+        {command::kPointDirectionDistance, command::kPointToPointInverse, command::kIntersection});
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    windows->addAction(QStringLiteral("&Cascade"), &m_area, &QMdiArea::cascadeSubWindows);
+    windows->addAction(QStringLiteral("&Tile"), &m_area, &QMdiArea::tileSubWindows);
+    add(windows, {command::kArrangeIcons});
+    add(menuBar()->addMenu(QStringLiteral("&Help")), {command::kHelpContents, command::kAbout});
+}
+
+void MainWindow::createToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Standard"));
+    bar->setObjectName(QStringLiteral("standard"));
+    bar->setIconSize(QSize(16, 15));
+    QStyle* s = style();
+    const std::pair<int, QStyle::StandardPixmap> buttons[] = {
+        {command::kNewJob, QStyle::SP_FileIcon},
+        {command::kOpenJob, QStyle::SP_DialogOpenButton},
+        {command::kSaveJob, QStyle::SP_DialogSaveButton},
+        {command::kPrintReport, QStyle::SP_FileDialogDetailedView},
+        {0, QStyle::SP_CustomBase},
+        {command::kExportJob, QStyle::SP_ArrowRight},
+        {command::kImportJob, QStyle::SP_ArrowLeft},
+        {0, QStyle::SP_CustomBase},
+        {command::kInsertRecord, QStyle::SP_FileDialogNewFolder},
+        {command::kAppendRecord, QStyle::SP_FileDialogEnd},
+        {command::kFindReplace, QStyle::SP_FileDialogContentsView},
+        {0, QStyle::SP_CustomBase},
+        {command::kPcToRecorder, QStyle::SP_ArrowUp},
+        {command::kRecorderToPc, QStyle::SP_ArrowDown},
+        {0, QStyle::SP_CustomBase},
+        {command::kCalculate, QStyle::SP_BrowserReload},
+        {0, QStyle::SP_CustomBase},
+        {command::kPointToPointInverse, QStyle::SP_TitleBarShadeButton},
+        {command::kPointDirectionDistance, QStyle::SP_TitleBarUnshadeButton},
+        {command::kIntersection, QStyle::SP_DialogApplyButton},
+        {0, QStyle::SP_CustomBase},
+        {command::kHelpContents, QStyle::SP_DialogHelpButton},
+    };
+    for (const auto& [id, icon] : buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        m_actions[id]->setIcon(s->standardIcon(icon));
+        bar->addAction(m_actions[id]);
+    }
+}
+
+void MainWindow::createStatusBar() {
+    statusBar()->addWidget(&m_message, 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(QString::fromLatin1(indicator));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addPermanentWidget(pane);
+    }
+}
+
+QAction* MainWindow::action(int id) const {
+    const auto it = m_actions.find(id);
+    return it != m_actions.end() ? it->second : nullptr;
+}
+
+void MainWindow::trigger(int id) {
+    if (QAction* a = action(id); a != nullptr && a->isEnabled()) {
+        a->trigger();
+    }
+}
+
+JobWindow* MainWindow::window(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_windows.size())
+               ? m_windows[static_cast<std::size_t>(slot)]
+               : nullptr;
+}
+
+QString MainWindow::statusText() const {
+    return m_message.text();
+}
+
+void MainWindow::setStatusText(const QString& text) {
+    m_message.setText(text);
+}
+
+bool MainWindow::pendingRecordCheck() const {
+    return m_editor == nullptr || m_editor->pendingRecordCheck();
+}
+
+void MainWindow::updateActions() {
+    const bool open = m_jobs.inUse() > 0;
+    const JobSlot* active = const_cast<JobSlots&>(m_jobs).activeSlot();
+    for (const int id : {command::kSaveJob, command::kSaveJobAs, command::kExportJob,
+                         command::kProperties, command::kViewReprocessLog}) {
+        m_actions[id]->setEnabled(open);
+    }
+    m_actions[command::kCalculate]->setEnabled(open && active != nullptr &&
+                                               active->needsRecalculation);
+    m_actions[command::kViewExportLog]->setEnabled(active != nullptr &&
+                                                   !active->compatibilityLog.empty());
+}
+
+void MainWindow::updateCaptions() {
+    const JobSlot* active = m_jobs.activeSlot();
+    const QString title = active != nullptr ? fromStd(active->title) : QString();
+    setWindowTitle(active != nullptr ? QStringLiteral("Linvale - %1").arg(title)
+                                     : QStringLiteral("Linvale"));
+    if (m_editor != nullptr && active != nullptr) {
+        m_editor->setTitle(title);
+    }
+}
+
+std::string MainWindow::dataDirectory() {
+    // The directory check: a missing default folder is made; another missing
+    // folder is asked for until the user names one (or the default is made).
+    if (frontend::checkDirectory(m_settings.dataDirectory) == frontend::DirectoryStatus::Missing) {
+        const std::string label = "Linvale data directory";
+        say(this,
+            platform::strprintf(text::kDirectoryMissing.text, label.c_str(),
+                                m_settings.dataDirectory.c_str()),
+            ui::Icon::Warning);
+        const auto chosen =
+            m_dialogs.chooseFolder(platform::strprintf(text::kSpecifyDirectory.text, label.c_str()),
+                                   m_settings.dataDirectory);
+        m_settings.dataDirectory = chosen ? *chosen : frontend::ApplicationSettings().dataDirectory;
+        std::error_code ec;
+        fs::create_directories(m_settings.dataDirectory, ec);
+    }
+    return m_settings.dataDirectory;
+}
+
+std::vector<FileTypeEntry> MainWindow::fileTypes(DialogFilter filter) const {
+    std::vector<FileTypeEntry> types;
+    for (const frontend::FilterEntry& entry : frontend::filterEntries(filter)) {
+        types.push_back(
+            {QString::fromLatin1(entry.text.data(), static_cast<int>(entry.text.size())),
+             fromStd(m_settings.patterns[entry.type])});
+    }
+    return types;
+}
+
+int MainWindow::freeSlotOrSay() {
+    const int slot = m_jobs.firstFree();
+    if (slot < 0) {
+        say(this, text::kTooManyJobs.text, ui::Icon::Warning);
+    }
+    return slot;
+}
+
+bool MainWindow::createCoreJob(int slot) {
+    int err = 0;
+    CreateJob(slot, &err);
+    if (err != 0) {
+        // A job left in the slot by a failed load: delete it and try once more.
+        DeleteTheJob(slot, &err);
+        err = 0;
+        CreateJob(slot, &err);
+    }
+    return err == 0;
+}
+
+void MainWindow::releaseJob(int slot) {
+    int err = 0;
+    DeleteTheJob(slot, &err);
+    m_jobs[slot].release();
+}
+
+bool MainWindow::calculateCoordinates(int slot, LvWindow* progress) {
+    JobSlot& job = m_jobs[slot];
+    job.table.reset();
+    job.tableCount = 0;
+    int count = 0;
+    int err = 0;
+    SetProgressDlg(progress);
+    CoordTbl* table = ReprocessEx(slot, &job.settings, handleOf(this), &count, &err);
+    SetProgressDlg(nullptr);
+    job.table.reset(table);
+    job.tableCount = table != nullptr ? count : 0;
+    return err == 0;
+}
+
+JobWindow* MainWindow::openWindow(int slot) {
+    auto* window = new JobWindow(
+        m_jobs, slot, QFont(fromStd(m_settings.fontName), m_settings.fontSize),
+        [this](JobWindow& w) { return mayCloseJob(w); },
+        [this](JobWindow& w) { jobWindowClosed(w); });
+    m_windows[static_cast<std::size_t>(slot)] = window;
+    m_area.addSubWindow(window);
+    window->resize(m_area.width() * 2 / 3, m_area.height() * 3 / 4);
+    window->show();
+    m_jobs.setActive(slot);
+    m_area.setActiveSubWindow(window);
+    connect(window->view().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateActions(); });
+    // Every change of the job's records reaches the commands' enabling.
+    JobModel* model = &window->model();
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(model, changed, this, [this] { updateActions(); });
+    }
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { updateActions(); });
+    updateCaptions();
+    updateActions();
+    return window;
+}
+
+void MainWindow::ensureEditor() {
+    if (m_editor == nullptr) {
+        m_editor = new EditorWindow;
+        m_area.addSubWindow(m_editor);
+        // The editor stands at the right edge of the main window.
+        m_editor->move(std::max(0, m_area.width() - m_editor->width() - 2), 0);
+        m_editor->show();
+        connect(m_editor, &QObject::destroyed, this, [this] { m_editor = nullptr; });
+        if (JobWindow* active = window(m_jobs.active())) {
+            m_area.setActiveSubWindow(active);
+        }
+    }
+    updateCaptions();
+}
+
+void MainWindow::addRecentJob(const std::string& path) {
+    m_settings.recentJobs.add(path);
+    frontend::saveRecentJobs(m_profile, m_settings.recentJobs);
+}
+
+// ---- New Job ----------------------------------------------------------------
+
+void MainWindow::newJob() {
+    if (!pendingRecordCheck() || freeSlotOrSay() < 0) {
+        return;
+    }
+    m_settings.scratchJob = m_settings.defaultJob;
+    if (!m_dialogs.units(m_settings.scratchJob)) {
+        return;
+    }
+    setStatusText(QLatin1String(text::kOpeningNewJob.text));
+    const int result = m_dialogs.runOperation(
+        QLatin1String(text::kOpenStatus.text), true, [this](OperationContext&) {
+            const int slot = m_jobs.firstFree();
+            // The units chosen become those of later new jobs too.
+            m_settings.defaultJob.dist_unit = m_settings.scratchJob.dist_unit;
+            m_settings.defaultJob.angle_unit = m_settings.scratchJob.angle_unit;
+            if (!createCoreJob(slot)) {
+                return kNoWindow;
+            }
+            const fs::path path =
+                m_names.nextNewJob(dataDirectory(), m_settings.patterns[frontend::FileType::Job]);
+            JobSlot& job = m_jobs[slot];
+            job.free = false;
+            job.settings = m_settings.defaultJob;
+            job.path = path.string();
+            job.title = path.filename().string();
+            job.kind = kSaveAsKind;
+            const QDate today = QDate::currentDate();
+            SurveyRecord created;
+            std::memset(&created, 0, sizeof created);
+            created.SC = LV_SC_CO;
+            created.HA = created.VA = created.SD = created.Northing = created.Easting =
+                created.Elev = created.HI = created.HT = created.Razim = created.TrueAz =
+                    LV_NO_VALUE;
+            platform::copyField(created.Notes, std::string(text::kCreatedOn.text) +
+                                                   std::to_string(today.month()) + "-" +
+                                                   std::to_string(today.day()) + "-" +
+                                                   std::to_string(today.year()));
+            edits::insertRecord({m_jobs, slot, nullptr}, 0, created);
+            job.needsRecalculation = false;
+            job.modified = true;
+            openWindow(slot);
+            return kLoaded;
+        });
+    if (result == kLoaded) {
+        ensureEditor();
+    }
+    updateActions();
+}
+
+// ---- Open Job and recent jobs ------------------------------------------------
+
+void MainWindow::openJob() {
+    if (!pendingRecordCheck() || freeSlotOrSay() < 0) {
+        return;
+    }
+    frontend::FileDialogState& state = m_settings.dialog(DialogPurpose::Open);
+    FileRequest request;
+    request.purpose = FileDialogPurpose::Open;
+    request.caption = QStringLiteral("Open Job");
+    request.types = fileTypes(DialogFilter::OpenJob);
+    request.directory = fromStd(state.directory);
+    request.typeIndex = state.typeIndex;
+    const std::optional<FileChoice> choice = m_dialogs.chooseFile(request);
+    if (!choice) {
+        return;
+    }
+    state.path = choice->path;
+    state.title = choice->title;
+    state.typeIndex = choice->typeIndex;
+    state.directory = fs::path(choice->path).parent_path().string();
+    state.cancelled = false;
+    openJobFile(choice->path, choice->title, choice->typeIndex);
+}
+
+void MainWindow::openRecentJob(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        say(this, platform::strprintf(text::kFileDoesNotExist.text, path.c_str()),
+            ui::Icon::Warning);
+        return;
+    }
+    if (!pendingRecordCheck() || freeSlotOrSay() < 0) {
+        return;
+    }
+    // The kind follows the file: a "*.qrf" file is saved through Save As.
+    const std::string title = fs::path(path).filename().string();
+    const bool qrf =
+        frontend::matchesPattern(title, m_settings.patterns[frontend::FileType::QuarnRaw2]);
+    openJobFile(path, title, qrf ? kSaveAsKind : 1);
+}
+
+void MainWindow::openJobFile(const std::string& path, const std::string& title, int kind) {
+    // A job already open is shown, not loaded a second time.
+    if (const int open = m_jobs.holding(path); open >= 0) {
+        if (JobWindow* w = window(open)) {
+            m_area.setActiveSubWindow(w);
+        }
+        return;
+    }
+    setStatusText(QLatin1String(text::kOpening.text));
+    std::string failure;
+    const int slot = m_jobs.firstFree();
+    const int result = m_dialogs.runOperation(
+        QLatin1String(text::kOpenStatus.text), true, [&](OperationContext& context) {
+            if (!createCoreJob(slot)) {
+                return kNoWindow;
+            }
+            JobSettings settings = m_settings.defaultJob;
+            const frontend::ImportOutcome loaded =
+                frontend::loadDataFile(path, {}, LV_FILE_JOB, slot, settings);
+            if (loaded.result != frontend::ImportResult::Done) {
+                int err = 0;
+                DeleteTheJob(slot, &err);
+                failure = loaded.cause;
+                return loaded.result == frontend::ImportResult::NoData
+                           ? kNoData
+                           : (loaded.code < 0 ? loaded.code : -1);
+            }
+            JobSlot& job = m_jobs[slot];
+            job.free = false;
+            job.settings = settings;
+            job.recordCount = loaded.records;
+            calculateCoordinates(slot, context.window());
+            context.setStatus(fromStd(path));
+            setStatusText(fromStd(path));
+            job.path = path;
+            job.title = title;
+            job.kind = kind;
+            job.modified = false;
+            job.needsRecalculation = false;
+            openWindow(slot);
+            return kLoaded;
+        });
+    afterLoad(result, slot, true, failure);
+    if (result == kLoaded) {
+        addRecentJob(path);
+    }
+}
+
+void MainWindow::afterLoad(int result, int slot, bool asJob, const std::string& failure) {
+    switch (result) {
+        case kLoaded:
+            m_jobs[slot].openedAsJob = asJob;
+            ensureEditor();
+            break;
+        case kNoData:
+            say(this, text::kNoData.text);
+            break;
+        case kNoWindow:
+            // Only the new job goes: its window, if any, and its slot.
+            if (JobWindow* w = window(slot)) {
+                m_jobs[slot].modified = false;
+                w->closeWithoutAsking();
+            } else if (!m_jobs[slot].free) {
+                releaseJob(slot);
+            }
+            break;
+        case kNotAvailable:
+            break;  // the format's message has been shown
+        default:
+            say(this, failure.empty() ? std::string(text::kErrorOpening.text)
+                                      : std::string(text::kErrorOpening.text) + "\n\n" + failure);
+            break;
+    }
+    updateActions();
+}
+
+// ---- Import Job --------------------------------------------------------------
+
+std::optional<std::string> MainWindow::importTarget(const std::string& source) {
+    std::string target = frontend::importTargetPath(dataDirectory(), source).string();
+    std::error_code ec;
+    if (!fs::exists(target, ec)) {
+        return target;
+    }
+    const int open = m_jobs.holding(target);
+    const ui::Answer answer = say(this, frontend::importTargetQuestion(open >= 0),
+                                  ui::Icon::Warning, ui::Buttons::YesNoCancel, ui::Answer::Yes);
+    if (answer == ui::Answer::Cancel) {
+        return std::nullopt;
+    }
+    if (answer == ui::Answer::No) {
+        return m_names.nextNoname(dataDirectory()).string();
+    }
+    if (open >= 0) {
+        m_jobs[open].modified = false;
+        if (JobWindow* w = window(open)) {
+            w->closeWithoutAsking();
+        }
+    }
+    return target;
+}
+
+void MainWindow::importJob() {
+    if (!pendingRecordCheck()) {
+        return;
+    }
+    setStatusText(QLatin1String(text::kImporting.text));
+    if (freeSlotOrSay() < 0) {
+        return;
+    }
+    frontend::FileDialogState& state = m_settings.dialog(DialogPurpose::Import);
+    std::optional<FileChoice> choice;
+    std::optional<std::string> target;
+    while (!target) {
+        FileRequest request;
+        request.purpose = FileDialogPurpose::Import;
+        request.caption = QStringLiteral("Import Job");
+        request.types = fileTypes(DialogFilter::ImportJob);
+        request.directory = fromStd(state.directory);
+        request.typeIndex = state.typeIndex;
+        m_settings.scratchJob = m_settings.defaultJob;
+        request.importSettings = &m_settings.scratchJob;
+        choice = m_dialogs.chooseFile(request);
+        if (!choice) {
+            return;
+        }
+        // Units chosen in the dialog become the defaults of new jobs.
+        m_settings.defaultJob = m_settings.scratchJob;
+        target = importTarget(choice->path);  // Cancel: back to the dialog
+    }
+    state.path = choice->path;
+    state.title = choice->title;
+    state.typeIndex = choice->typeIndex;
+    state.directory = fs::path(choice->path).parent_path().string();
+    state.format =
+        std::string(frontend::filterEntryName(DialogFilter::ImportJob, choice->typeIndex));
+    state.cancelled = false;
+    const frontend::ImportFormat* format = frontend::findImportFormat(state.format);
+    if (format == nullptr || format->route == frontend::ImportRoute::NotAvailable) {
+        say(this,
+            format != nullptr ? frontend::importNotAvailableMessage(*format)
+                              : std::string(text::kErrorOpening.text),
+            ui::Icon::Information);
+        return;
+    }
+    const int slot = m_jobs.firstFree();
+    std::string failure;
+    const int result = m_dialogs.runOperation(
+        QLatin1String(text::kOpenStatus.text), true, [&](OperationContext& context) {
+            if (!createCoreJob(slot)) {
+                return kNoWindow;
+            }
+            JobSettings settings = m_settings.defaultJob;
+            const frontend::ImportOutcome imported =
+                frontend::runImport(*format, choice->path, *target, slot, settings);
+            if (imported.invalidLines > 0) {
+                say(this, imported.message);
+            }
+            if (imported.result != frontend::ImportResult::Done) {
+                int err = 0;
+                DeleteTheJob(slot, &err);
+                failure = imported.cause;
+                if (imported.result == frontend::ImportResult::NoData) {
+                    return kNoData;
+                }
+                return imported.code < 0 ? imported.code : -1;
+            }
+            JobSlot& job = m_jobs[slot];
+            job.free = false;
+            job.settings = settings;
+            job.recordCount = imported.records;
+            calculateCoordinates(slot, context.window());
+            context.setStatus(fromStd(*target));
+            setStatusText(fromStd(*target));
+            job.path = *target;
+            job.title = fs::path(*target).filename().string();
+            job.kind = choice->typeIndex;
+            job.modified = false;
+            job.needsRecalculation = false;
+            openWindow(slot);
+            return kLoaded;
+        });
+    afterLoad(result, slot, false, failure);
+    if (result == kLoaded) {
+        addRecentJob(*target);
+    }
+}
+
+// ---- Save and Save As ----------------------------------------------------------
+
+bool MainWindow::saveTo(int slot, const std::string& path) {
+    JobSlot& job = m_jobs[slot];
+    setStatusText(QLatin1String(text::kSaving.text));
+    const std::string name = fs::path(path).filename().string();
+    const int result = m_dialogs.runPleaseWait(
+        QStringLiteral("Saving"), QStringLiteral("Saving ") + fromStd(name), [&] {
+            const std::vector<int> all(static_cast<std::size_t>(job.recordCount) + 1, 1);
+            int err = 0;
+            ExportQuarnRaw(path.c_str(), &job.settings, job.recordCount, slot, all.data(), &err);
+            return err >= 0 ? 1 : 0;
+        });
+    if (result != 1) {
+        say(this, text::kErrorSaving.text, ui::Icon::Warning);
+        return false;
+    }
+    addRecentJob(path);
+    job.modified = false;
+    return true;
+}
+
+bool MainWindow::saveJob(int slot) {
+    JobSlot& job = m_jobs[slot];
+    if (job.kind == kSaveAsKind) {
+        return saveJobAs(slot);
+    }
+    frontend::FileDialogState& state = m_settings.dialog(DialogPurpose::SaveAs);
+    state.path = job.path;
+    state.title = job.title;
+    return saveTo(slot, job.path);
+}
+
+bool MainWindow::saveJobAs(int slot) {
+    JobSlot& job = m_jobs[slot];
+    setStatusText(QLatin1String(text::kSaving.text));
+    frontend::FileDialogState& state = m_settings.dialog(DialogPurpose::SaveAs);
+    const std::string& jobPattern = m_settings.patterns[frontend::FileType::Job];
+    std::string proposed = job.title;
+    if (proposed.find('.') == std::string::npos) {
+        proposed += frontend::patternExtension(jobPattern);
+    }
+    FileRequest request;
+    request.purpose = FileDialogPurpose::SaveAs;
+    request.caption = QStringLiteral("Save Job As");
+    request.types = {{fromStd(std::string(frontend::filterEntryName(DialogFilter::OpenJob, 1))),
+                      fromStd(jobPattern)}};
+    request.directory = fromStd(state.directory);
+    request.proposedName = fromStd(proposed);
+    std::optional<FileChoice> choice;
+    for (;;) {
+        choice = m_dialogs.chooseFile(request);
+        if (!choice) {
+            return false;
+        }
+        // The file of another open job is never written over by Save As.
+        const int holder = m_jobs.holding(choice->path);
+        if (holder < 0 || holder == slot) {
+            break;
+        }
+        say(this, choice->path + text::kAlreadyOpen.text, ui::Icon::Warning);
+    }
+    state.directory = fs::path(choice->path).parent_path().string();
+    state.cancelled = false;
+    // The job takes its new name only once it has been written there.
+    if (!saveTo(slot, choice->path)) {
+        return false;
+    }
+    state.path = choice->path;
+    state.title = fs::path(choice->path).filename().string();
+    job.path = choice->path;
+    job.title = state.title;
+    job.kind = 1;
+    setStatusText(fromStd(job.path));
+    if (JobWindow* w = window(slot)) {
+        w->setTitle(fromStd(job.title));
+    }
+    updateCaptions();
+    return true;
+}
+
+// ---- Export Job ----------------------------------------------------------------
+
+void MainWindow::exportJob() {
+    const int slot = m_jobs.active();
+    if (m_jobs.activeSlot() == nullptr || !pendingRecordCheck()) {
+        return;
+    }
+    JobSlot& job = m_jobs[slot];
+    setStatusText(QLatin1String(text::kExporting.text));
+    frontend::FileDialogState& state = m_settings.dialog(DialogPurpose::Export);
+    FileRequest request;
+    request.purpose = FileDialogPurpose::Export;
+    request.caption = QStringLiteral("Export Job");
+    request.types = fileTypes(DialogFilter::ExportJob);
+    request.directory = fromStd(state.directory);
+    const int lastType = frontend::filterTypeIndex(DialogFilter::ExportJob, state.format);
+    request.typeIndex = lastType > 0 ? lastType : state.typeIndex;
+    std::string proposed = job.title.substr(0, job.title.find('.'));
+    if (request.typeIndex >= 1 && request.typeIndex <= static_cast<int>(request.types.size())) {
+        proposed += frontend::patternExtension(
+            request.types[static_cast<std::size_t>(request.typeIndex - 1)].pattern.toStdString());
+    }
+    request.proposedName = fromStd(proposed);
+    JobWindow* jobWindow = window(slot);
+    request.selectionAvailable = jobWindow != nullptr && !jobWindow->selectedRows().empty();
+    std::optional<FileChoice> choice;
+    for (;;) {
+        choice = m_dialogs.chooseFile(request);
+        if (!choice) {
+            return;
+        }
+        // Only the job's own raw text, whole, may go onto the file of an open job.
+        const int holder = m_jobs.holding(choice->path);
+        const std::string_view formatName =
+            frontend::filterEntryName(DialogFilter::ExportJob, choice->typeIndex);
+        if (holder < 0 || (holder == slot && formatName == "Quarn Raw" && !choice->selectionOnly)) {
+            break;
+        }
+        say(this, choice->path + text::kAlreadyOpen.text, ui::Icon::Warning);
+        request.typeIndex = choice->typeIndex;
+    }
+    state.path = choice->path;
+    state.title = choice->title;
+    state.typeIndex = choice->typeIndex;
+    state.directory = fs::path(choice->path).parent_path().string();
+    state.format =
+        std::string(frontend::filterEntryName(DialogFilter::ExportJob, choice->typeIndex));
+    state.cancelled = false;
+
+    if (job.needsRecalculation) {
+        say(this, text::kRecalculateBeforeExport.text, ui::Icon::Information);
+        // A failed calculation stops the export: the coordinates would be stale.
+        if (!calculate(slot)) {
+            return;
+        }
+    }
+    const frontend::ExportFormat* format = frontend::findExportFormat(state.format);
+    if (format == nullptr || format->route == frontend::ExportRoute::NotAvailable) {
+        say(this,
+            format != nullptr ? frontend::exportNotAvailableMessage(*format)
+                              : std::string(text::kErrorSaving.text),
+            ui::Icon::Information);
+        return;
+    }
+    std::vector<int> selection(static_cast<std::size_t>(job.recordCount),
+                               choice->selectionOnly ? 0 : 1);
+    if (choice->selectionOnly && jobWindow != nullptr) {
+        for (const int row : jobWindow->selectedRows()) {
+            selection[static_cast<std::size_t>(row)] = 1;
+        }
+    }
+    frontend::ExportOutcome outcome;
+    const int result = m_dialogs.runPleaseWait(
+        QStringLiteral("Exporting"), QStringLiteral("Exporting ") + fromStd(state.title), [&] {
+            const frontend::NameCheckReport report = frontend::checkPointNames(
+                slot, format->name, format->numericOnly, format->maxLength, selection,
+                m_settings.applicationDirectory);
+            if (!report.empty()) {
+                job.compatibilityLog = report.lines;
+                if (!report.logWritten) {
+                    say(this, frontend::kCompatibilityLogError.data(), ui::Icon::Warning);
+                }
+                updateActions();
+                if (!m_dialogs.compatibilityWarning(report.lines)) {
+                    return -1;
+                }
+            }
+            frontend::ExportRequest exported;
+            exported.path = choice->path;
+            exported.job = slot;
+            exported.recordCount = job.recordCount;
+            exported.selection = selection;
+            exported.settings = job.settings;
+            exported.dxf.withCodes = m_settings.exportOptions.includeCodes ? 1 : 0;
+            exported.dxf.withStakeout = m_settings.exportOptions.includeStakeout ? 1 : 0;
+            exported.dxf.textHeight = m_settings.exportOptions.textHeight;
+            exported.table = std::span<const CoordTbl>(job.table.get(),
+                                                       static_cast<std::size_t>(job.tableCount));
+            outcome = frontend::runExport(*format, exported);
+            return static_cast<int>(outcome.result);
+        });
+    if (result == static_cast<int>(frontend::ExportResult::Done)) {
+        say(this, text::kExportComplete.text);
+    } else if (result == static_cast<int>(frontend::ExportResult::Failed) ||
+               result == static_cast<int>(frontend::ExportResult::NotAvailable)) {
+        say(this, outcome.message, ui::Icon::Warning);
+    }
+    updateActions();
+}
+
+// ---- Calculate Coordinates and the logs ---------------------------------------
+
+bool MainWindow::calculate(int slot) {
+    setStatusText(QLatin1String(text::kCalculatingCoordinates.text));
+    JobSlot& job = m_jobs[slot];
+    if (!calculateCoordinates(slot, nullptr)) {
+        say(this, text::kErrorCalculating.text);
+        return false;
+    }
+    if (JobWindow* w = window(slot)) {
+        const QModelIndex current = w->view().currentIndex();
+        m_dialogs.runOperation(QLatin1String(text::kCalculationStatus.text), false,
+                               [&](OperationContext&) {
+                                   w->model().refill();
+                                   return kLoaded;
+                               });
+        if (current.isValid()) {
+            w->view().selectRow(current.row());
+        }
+    }
+    job.modified = true;
+    job.needsRecalculation = false;
+    updateActions();
+    return true;
+}
+
+void MainWindow::viewReprocessLog() {
+    const std::string log = reprocessLog();
+    if (!m_dialogs.openTextFile(log)) {
+        say(this, "The log \"" + log + "\" cannot be opened.", ui::Icon::Warning);
+    }
+}
+
+void MainWindow::viewExportLog() {
+    if (const JobSlot* job = m_jobs.activeSlot();
+        job != nullptr && !job->compatibilityLog.empty()) {
+        m_dialogs.compatibilityWarning(job->compatibilityLog);
+    }
+}
+
+void MainWindow::properties() {
+    if (const JobSlot* job = m_jobs.activeSlot()) {
+        m_dialogs.jobSummary(*job);
+    }
+}
+
+void MainWindow::commSettings() {
+    std::string port(platform::fieldText(m_settings.port.port));
+    std::string baud(platform::fieldText(m_settings.port.baud));
+    if (m_dialogs.commSettings(port, baud)) {
+        platform::copyField(m_settings.port.port, port);
+        platform::copyField(m_settings.port.baud, baud);
+    }
+}
+
+void MainWindow::arrangeIcons() {
+    int x = 0;
+    for (QMdiSubWindow* sub : m_area.subWindowList()) {
+        if (sub->isMinimized()) {
+            sub->move(x, m_area.height() - sub->height());
+            x += sub->width();
+        }
+    }
+}
+
+void MainWindow::about() {
+    say(this, std::string("Linvale Version ") + LINVALE_APP_VERSION, ui::Icon::Information);
+}
+
+// ---- Closing jobs and the program ---------------------------------------------
+
+bool MainWindow::mayCloseJob(JobWindow& w) {
+    const int slot = w.slot();
+    JobSlot& job = m_jobs[slot];
+    if (job.free || !job.modified) {
+        return true;
+    }
+    const ui::Answer answer = say(this, text::kWishToSave.text + job.title + "?",
+                                  ui::Icon::Information, ui::Buttons::YesNoCancel, ui::Answer::Yes);
+    if (answer == ui::Answer::Cancel) {
+        return false;
+    }
+    // A failed or cancelled save keeps the job open.
+    return answer == ui::Answer::No || saveJob(slot);
+}
+
+void MainWindow::jobWindowClosed(JobWindow& w) {
+    const int slot = w.slot();
+    m_windows[static_cast<std::size_t>(slot)] = nullptr;
+    if (!m_jobs[slot].free) {
+        releaseJob(slot);
+    }
+    if (m_jobs.active() == slot) {
+        m_jobs.setActive(-1);
+    }
+    const int next = m_jobs.firstInUse();
+    if (next < 0) {
+        if (m_editor != nullptr) {
+            m_editor->close();
+            m_editor = nullptr;
+        }
+    } else if (JobWindow* other = window(next)) {
+        m_jobs.setActive(next);
+        m_area.setActiveSubWindow(other);
+    }
+    updateCaptions();
+    updateActions();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!pendingRecordCheck()) {
+        event->ignore();
+        return;
+    }
+    for (int slot = 0; slot < m_jobs.count(); ++slot) {
+        if (JobWindow* w = window(slot); w != nullptr && !mayCloseJob(*w)) {
+            event->ignore();
+            return;
+        }
+    }
+    for (int slot = 0; slot < m_jobs.count(); ++slot) {
+        if (JobWindow* w = window(slot)) {
+            w->closeWithoutAsking();
+        }
+    }
+    event->accept();
+}
+
+}  // namespace linvale::app

@@ -1,0 +1,110 @@
+// The main window: the job menu, toolbar and status bar, the job windows in
+// an MDI area, and the job commands (New, Open, Import, Save, Save As,
+// Export, Close, Calculate Coordinates, the logs, Properties).
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job_slots.h"
+#include "job_window.h"
+#include "linvale/frontend/app_settings.h"
+#include "program_dialogs.h"
+
+namespace linvale::app {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // The window works on the program's settings and store; its dialogs come
+    // from `dialogs`, its messages go through the user-interface host.
+    MainWindow(frontend::ApplicationSettings& settings, frontend::Profile& profile,
+               ProgramDialogs& dialogs);
+    ~MainWindow() override;
+
+    // The command of a menu entry or toolbar button, by its id.
+    QAction* action(int id) const;
+    void trigger(int id);
+
+    // Opens a job file as a recent job (the start-up choice, the command line).
+    void openRecentJob(const std::string& path);
+
+    JobSlots& jobs() { return m_jobs; }
+    JobWindow* window(int slot) const;
+    EditorWindow* editor() const { return m_editor; }
+    QMdiArea& area() { return m_area; }
+    QString statusText() const;
+    // The calculation log, in the application folder.
+    std::string reprocessLog() const;
+
+    // The result of each load, as the commands' workers give it.
+    static constexpr int kLoaded = 1;
+    static constexpr int kNoWindow = -1000;
+    static constexpr int kNoData = -1001;
+    static constexpr int kNotAvailable = -1002;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void updateActions();
+    void updateCaptions();
+    void setStatusText(const QString& text);
+    bool pendingRecordCheck() const;
+
+    // The commands.
+    void newJob();
+    void openJob();
+    void importJob();
+    bool saveJob(int slot);
+    bool saveJobAs(int slot);
+    void exportJob();
+    bool calculate(int slot);
+    void viewReprocessLog();
+    void viewExportLog();
+    void properties();
+    void commSettings();
+    void arrangeIcons();
+    void about();
+
+    // The shared steps.
+    int freeSlotOrSay();
+    bool createCoreJob(int slot);
+    void releaseJob(int slot);
+    bool calculateCoordinates(int slot, LvWindow* progress);
+    JobWindow* openWindow(int slot);
+    void afterLoad(int result, int slot, bool asJob, const std::string& failure);
+    void openJobFile(const std::string& path, const std::string& title, int kind);
+    bool saveTo(int slot, const std::string& path);
+    bool mayCloseJob(JobWindow& window);
+    void jobWindowClosed(JobWindow& window);
+    void ensureEditor();
+    void addRecentJob(const std::string& path);
+    std::optional<std::string> importTarget(const std::string& source);
+    std::vector<FileTypeEntry> fileTypes(frontend::DialogFilter filter) const;
+    std::string dataDirectory();
+
+    frontend::ApplicationSettings& m_settings;
+    frontend::Profile& m_profile;
+    ProgramDialogs& m_dialogs;
+    JobSlots m_jobs;
+    std::vector<JobWindow*> m_windows;  // by slot
+    EditorWindow* m_editor = nullptr;
+    QMdiArea m_area;
+    QLabel m_message;
+    std::map<int, QAction*> m_actions;
+    frontend::JobNames m_names;
+};
+
+}  // namespace linvale::app

@@ -1,0 +1,585 @@
+// The job commands of the main window, driven as a user would through the
+// menu's actions, with the dialogs and message boxes answered from a script.
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli.h"
+#include "linvale/frontend/app_settings.h"
+#include "main_window.h"
+#include "record_edits.h"
+#include "scripted.h"
+#include "texts.h"
+
+using namespace linvale;
+using namespace linvale::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const char* const kJobFile =
+    "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: Metres\r\nCO,Angle Units: Degrees\r\n"
+    "MP,1,,1000.0000,1000.0000,100.0000,CTRL\r\nMP,2,,1100.0000,1000.0000,100.0000,CTRL\r\n"
+    "ST,1,,2,,1.5400,0.00000,0.00000\r\nSS,3,1.5000,100.0000,90.00000,90.00000,,TREE\r\n";
+
+// Whether the core library's job slot is empty.
+bool coreSlotEmpty(int slot) {
+    int err = 0;
+    CreateJob(slot, &err);
+    if (err != 0) {
+        return false;
+    }
+    DeleteTheJob(slot, &err);
+    return true;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // Everything a test works in: its folder (with the hives, a home and a
+    // data folder whose name has capitals), the settings, the window.
+    struct Program {
+        QTemporaryDir dir;
+        std::string home;
+        std::unique_ptr<frontend::Profile> profile;
+        frontend::ApplicationSettings settings;
+        test::ScriptedDialogs dialogs;
+        test::ScriptedHost host;
+        std::unique_ptr<ui::InstalledHost> installed;
+        std::unique_ptr<MainWindow> window;
+
+        explicit Program(int slots = 4) {
+            home = dir.path().toStdString();
+            qputenv("HOME", dir.path().toUtf8());
+            qputenv("LINVALE_MACHINE_HIVE", (dir.path() + "/etc/machine.reg").toUtf8());
+            qputenv("LINVALE_USER_HIVE", (dir.path() + "/user.reg").toUtf8());
+            fs::create_directories(home + "/etc");
+            profile = std::make_unique<frontend::Profile>(frontend::Profile::forProgram());
+            profile->writeInt("Window", "Num", slots);
+            settings = frontend::loadApplicationSettings(*profile);
+            settings.dataDirectory = home + "/Survey Data";
+            settings.applicationDirectory = home + "/App";
+            fs::create_directories(settings.dataDirectory);
+            installed = std::make_unique<ui::InstalledHost>(host);
+            SetDeferReprocess(1);
+            window = std::make_unique<MainWindow>(settings, *profile, dialogs);
+            window->resize(1000, 700);
+            window->show();
+        }
+        ~Program() {
+            window.reset();
+            SetDeferReprocess(0);
+        }
+        std::string path(const std::string& name) const { return home + "/" + name; }
+        JobSlot& active() { return *window->jobs().activeSlot(); }
+        int openJobs() { return window->jobs().inUse(); }
+        bool said(const std::string& fragment) const {
+            for (const std::string& m : host.messages) {
+                if (m.find(fragment) != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        void open(const std::string& file) {
+            dialogs.files.push_back(test::chosen(file, 1));
+            window->trigger(command::kOpenJob);
+        }
+    };
+
+  private Q_SLOTS:
+    void commandsOfLaterPartsArePresentAndDisabled();
+    void newJobsAreNamedInTheDataFolder();
+    void tooManyJobs();
+    void openJobAndTheRecentList();
+    void failedAndEmptyLoadsReleaseTheSlot();
+    void importTargetCheck();
+    void importOfAFormatNotBuiltYet();
+    void asciiImportCountsInvalidLines();
+    void failedSaveKeepsTheJobOpen();
+    void saveAsTakesTheNameAfterTheSave();
+    void exportOntoOpenJobs();
+    void exportRecalculatesFirstAndStopsOnFailure();
+    void exportRefusalsAndCompatibilityWarning();
+    void calculateAndTheLog();
+    void closeAsksAboutChanges();
+    void programAndCommandLineAgree_data();
+    void programAndCommandLineAgree();
+};
+
+void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
+    Program p;
+    for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
+                         command::kPcToRecorder, command::kJobSettings, command::kFindReplace,
+                         command::kPrintReport, command::kPointToPointInverse,
+                         command::kCodeListTool, command::kDxfSettings}) {
+        QVERIFY2(p.window->action(id) != nullptr, qPrintable(QString::number(id)));
+        QVERIFY(!p.window->action(id)->isEnabled());
+    }
+    for (const int id : {command::kSaveJob, command::kExportJob, command::kProperties,
+                         command::kCalculate, command::kViewExportLog}) {
+        QVERIFY2(!p.window->action(id)->isEnabled(), "no job is open");
+    }
+    for (const int id : {command::kNewJob, command::kOpenJob, command::kImportJob,
+                         command::kCommSettings, command::kExit}) {
+        QVERIFY(p.window->action(id)->isEnabled());
+    }
+    QCOMPARE(p.window->action(command::kNewJob)->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+N")));
+    QCOMPARE(p.window->action(command::kInsertRecord)->shortcut(),
+             QKeySequence(QStringLiteral("Shift+Ins")));
+    QVERIFY2(p.window->action(command::kPageSetup)->shortcut().isEmpty(),
+             "Ctrl+G is shown in the menu only");
+}
+
+void MainWindowTest::newJobsAreNamedInTheDataFolder() {
+    Program p;
+    p.dialogs.unitsAnswer = {'N', 'G'};
+    p.window->trigger(command::kNewJob);
+    QCOMPARE(p.openJobs(), 1);
+    JobSlot& job = p.active();
+    // The folder keeps its capitals: a lower-cased path names another folder.
+    QCOMPARE(job.path, p.settings.dataDirectory + "/job00.lvj");
+    QCOMPARE(job.title, std::string("job00.lvj"));
+    QCOMPARE(job.kind, kSaveAsKind);
+    QVERIFY(job.modified);
+    QVERIFY(!job.needsRecalculation);
+    QCOMPARE(job.recordCount, 1);
+    QCOMPARE(job.settings.dist_unit, 'N');
+    QCOMPARE(job.settings.angle_unit, 'G');
+    QCOMPARE(p.settings.defaultJob.dist_unit, 'N');  // the units become the default
+    SurveyRecord created{};
+    GetDataFromCont(p.window->jobs().active(), 0, &created);
+    QCOMPARE(created.SC, LV_SC_CO);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(QString::fromLatin1(created.Notes), QStringLiteral("Created on %1-%2-%3")
+                                                     .arg(today.month())
+                                                     .arg(today.day())
+                                                     .arg(today.year()));
+    QCOMPARE(p.window->window(p.window->jobs().active())->windowTitle(),
+             QStringLiteral("Browser - job00.lvj"));
+    QVERIFY(p.window->editor() != nullptr);
+    QCOMPARE(p.window->editor()->windowTitle(), QStringLiteral("Editor - job00.lvj"));
+    QCOMPARE(p.window->windowTitle(), QStringLiteral("Linvale - job00.lvj"));
+
+    p.dialogs.unitsAnswer.reset();  // Cancel in the Units dialog
+    p.window->trigger(command::kNewJob);
+    QCOMPARE(p.openJobs(), 1);
+    p.dialogs.unitsAnswer = {'M', 'D'};
+    p.window->trigger(command::kNewJob);
+    QCOMPARE(p.active().title, std::string("job01.lvj"));
+}
+
+void MainWindowTest::tooManyJobs() {
+    Program p(1);
+    p.window->trigger(command::kNewJob);
+    QCOMPARE(p.openJobs(), 1);
+    p.host.messages.clear();
+    for (const int id : {command::kNewJob, command::kOpenJob, command::kImportJob}) {
+        p.window->trigger(id);
+        QCOMPARE(p.host.messages.size(), std::size_t{1});
+        QCOMPARE(p.host.messages.back(), std::string(text::kTooManyJobs.text));
+        p.host.messages.clear();
+    }
+    QVERIFY2(p.dialogs.fileRequests.empty(), "no dialog opens without a free slot");
+    QCOMPARE(p.openJobs(), 1);
+}
+
+void MainWindowTest::openJobAndTheRecentList() {
+    Program p;
+    const std::string file = p.path("Site A.lvj");
+    writeFile(file, kJobFile);
+    p.open(file);
+    QCOMPARE(p.openJobs(), 1);
+    QCOMPARE(p.active().recordCount, 5);
+    QCOMPARE(p.active().kind, 1);
+    QVERIFY(!p.active().modified);
+    QVERIFY2(p.active().table != nullptr, "the job is calculated as it opens");
+    QCOMPARE(p.settings.recentJobs.entries[0], file);
+    QCOMPARE(p.window->statusText(), QString::fromStdString(file));
+    JobWindow* w = p.window->window(p.window->jobs().active());
+    QCOMPARE(w->model().rowCount(), 5);
+    QCOMPARE(w->model().data(w->model().index(4, 0)).toString(),
+             QStringLiteral("SS,3,1.5000,100.0000,90.00000,90.00000,,TREE"));
+
+    // Opening it again shows its window; it is not loaded twice.
+    p.open(file);
+    QCOMPARE(p.openJobs(), 1);
+
+    // A recent job whose file is gone.
+    p.window->openRecentJob(p.path("gone.lvj"));
+    QVERIFY(p.said("File \"" + p.path("gone.lvj") + "\" does not exist."));
+    QCOMPARE(p.openJobs(), 1);
+    // The list is kept in the store at once.
+    QCOMPARE(frontend::loadRecentJobs(*p.profile).entries[0], file);
+}
+
+void MainWindowTest::failedAndEmptyLoadsReleaseTheSlot() {
+    Program p;
+    writeFile(p.path("empty.lvj"), "CO,Dist Units: Metres\r\n");
+    writeFile(p.path("decimal.lvj"), "CO,Angle Units: Dec. Deg.\r\nMP,1,,1,2,3,\r\n");
+    struct Case {
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {p.path("empty.lvj"), text::kNoData.text},
+        {p.path("decimal.lvj"), text::kErrorOpening.text},
+        {p.path("missing.lvj"), text::kErrorOpening.text},
+    };
+    for (const Case& c : cases) {
+        p.host.messages.clear();
+        p.open(c.file);
+        QVERIFY2(p.said(c.message), c.file.c_str());
+        QCOMPARE(p.openJobs(), 0);
+        QVERIFY2(coreSlotEmpty(0), "a failed load deletes the core job");
+        QVERIFY2(p.settings.recentJobs.entries[0].empty(), "only a job that opened is recent");
+    }
+}
+
+void MainWindowTest::importTargetCheck() {
+    Program p;
+    const std::string source = p.path("a.b.raw");
+    writeFile(source, "CO,Dist Units: Metres\r\nMP,7,,1,2,3,X\r\n");
+    const int rawType = frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "Quarn Raw");
+    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.window->trigger(command::kImportJob);
+    const std::string target = p.settings.dataDirectory + "/a.lvj";
+    QCOMPARE(p.active().path, target);
+    QVERIFY(fs::exists(target));
+    QVERIFY(!p.active().openedAsJob);
+    QCOMPARE(p.settings.recentJobs.entries[0], target);
+
+    // The target exists and is open: No gives a "noname" job.
+    p.host.answers = {ui::Answer::No};
+    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.window->trigger(command::kImportJob);
+    QVERIFY(p.said(text::kTargetOpen.text));
+    QCOMPARE(p.active().title, std::string("noname00.lvj"));
+    QCOMPARE(p.openJobs(), 2);
+
+    // Cancel returns to the dialog; Yes closes the open job and imports again.
+    p.host.messages.clear();
+    p.host.answers = {ui::Answer::Cancel, ui::Answer::Yes};
+    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.dialogs.files.push_back(test::chosen(source, rawType));
+    const std::size_t asked = p.dialogs.fileRequests.size();
+    p.window->trigger(command::kImportJob);
+    QCOMPARE(p.dialogs.fileRequests.size(), asked + 2);
+    QCOMPARE(p.openJobs(), 2);
+    QCOMPARE(p.active().path, target);
+    QVERIFY2(p.window->jobs().holding(p.settings.dataDirectory + "/noname00.lvj") >= 0,
+             "only the job of the target was closed");
+}
+
+void MainWindowTest::importOfAFormatNotBuiltYet() {
+    Program p;
+    writeFile(p.path("field.dbm"), "x");
+    const int raptorA =
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorA Database");
+    QVERIFY(raptorA > 0);
+    p.dialogs.files.push_back(test::chosen(p.path("field.dbm"), raptorA));
+    p.window->trigger(command::kImportJob);
+    QVERIFY(p.said("RaptorA Database"));
+    QCOMPARE(p.openJobs(), 0);
+    QVERIFY(coreSlotEmpty(0));
+}
+
+void MainWindowTest::asciiImportCountsInvalidLines() {
+    Program p;
+    writeFile(p.path("points.asc"), "101,500.5,300.25,12.5,TREE\r\n102,600.0\r\n");
+    const int ascii =
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "ASCII Coordinate");
+    p.dialogs.files.push_back(test::chosen(p.path("points.asc"), ascii));
+    p.window->trigger(command::kImportJob);
+    QVERIFY(p.said("Found 1 invalid record(s) in the ASCII file."));
+    QCOMPARE(p.active().recordCount, 2);
+}
+
+void MainWindowTest::failedSaveKeepsTheJobOpen() {
+    Program p;
+    p.window->trigger(command::kNewJob);
+    const int slot = p.window->jobs().active();
+    // A folder that is a file: the job cannot be written there.
+    writeFile(p.path("not-a-folder"), "x");
+    const std::string nowhere = p.path("not-a-folder/job.lvj");
+    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    p.window->trigger(command::kSaveJob);  // a new job is saved through Save As
+    QVERIFY(p.said(text::kErrorSaving.text));
+    QVERIFY(p.active().modified);
+    QCOMPARE(p.active().title, std::string("job00.lvj"));  // the name changes only after a save
+    QCOMPARE(p.active().kind, kSaveAsKind);
+
+    // Closing: Yes to saving, the save fails again, the window stays.
+    p.host.answers = {ui::Answer::Yes};
+    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    p.window->window(slot)->close();
+    QCOMPARE(p.openJobs(), 1);
+    QVERIFY(p.window->window(slot) != nullptr);
+    // And the program does not close either.
+    p.host.answers = {ui::Answer::Yes};
+    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    QVERIFY(!p.window->close());
+    QCOMPARE(p.openJobs(), 1);
+}
+
+void MainWindowTest::saveAsTakesTheNameAfterTheSave() {
+    Program p;
+    p.window->trigger(command::kNewJob);
+    const std::string file = p.path("Road 7.lvj");
+    p.dialogs.files.push_back(test::chosen(file, 1));
+    p.window->trigger(command::kSaveJobAs);
+    QCOMPARE(p.active().path, file);
+    QCOMPARE(p.active().title, std::string("Road 7.lvj"));
+    QCOMPARE(p.active().kind, 1);
+    QVERIFY(!p.active().modified);
+    QVERIFY(readFile(file).find("CO,Created on ") != std::string::npos);
+    QCOMPARE(p.window->window(p.window->jobs().active())->windowTitle(),
+             QStringLiteral("Browser - Road 7.lvj"));
+    QCOMPARE(p.window->statusText(), QString::fromStdString(file));
+    // Save writes in place now.
+    p.dialogs.fileRequests.clear();
+    p.window->trigger(command::kSaveJob);
+    QVERIFY(p.dialogs.fileRequests.empty());
+}
+
+void MainWindowTest::exportOntoOpenJobs() {
+    Program p;
+    const std::string a = p.path("a.lvj");
+    const std::string b = p.path("b.lvj");
+    writeFile(a, kJobFile);
+    writeFile(b, kJobFile);
+    p.open(b);
+    p.open(a);
+    const int rawType = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "Quarn Raw");
+    const int sdrType =
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
+
+    // Onto the other open job's file, or the own file in another format: refused.
+    p.dialogs.files = {test::chosen(b, rawType), test::chosen(a, sdrType), std::nullopt};
+    p.window->trigger(command::kExportJob);
+    QCOMPARE(p.host.messages.size(), std::size_t{2});
+    QCOMPARE(p.host.messages[0], b + text::kAlreadyOpen.text);
+    QCOMPARE(p.host.messages[1], a + text::kAlreadyOpen.text);
+    QCOMPARE(readFile(b), std::string(kJobFile));  // nothing was written
+
+    // The job's own raw text, whole, onto its own file: allowed.
+    p.host.messages.clear();
+    p.dialogs.files = {test::chosen(a, rawType)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kExportComplete.text));
+
+    // Save As onto the other job's file is refused the same way.
+    p.host.messages.clear();
+    p.dialogs.files = {test::chosen(b, 1), std::nullopt};
+    p.window->trigger(command::kSaveJobAs);
+    QCOMPARE(p.host.messages.at(0), b + text::kAlreadyOpen.text);
+    QCOMPARE(p.active().path, a);
+}
+
+void MainWindowTest::exportRecalculatesFirstAndStopsOnFailure() {
+    Program p;
+    const std::string a = p.path("a.lvj");
+    writeFile(a, kJobFile);
+    p.open(a);
+    const int slot = p.window->jobs().active();
+    SurveyRecord shot{};
+    GetDataFromCont(slot, 4, &shot);
+    shot.SD = 50.0;
+    edits::updateRecord({p.window->jobs(), slot, &p.window->window(slot)->model()}, 4, shot);
+    QVERIFY(p.active().needsRecalculation);
+    QVERIFY(p.window->action(command::kCalculate)->isEnabled());
+
+    // The calculation log cannot be written: the export stops, the flag stays.
+    LinvaleDll_SetCalcLogPath(p.path("not-a-folder/reproc.txt").c_str());
+    writeFile(p.path("not-a-folder"), "x");
+    const int sdrType =
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
+    const std::string out = p.path("out.sdr");
+    p.dialogs.files = {test::chosen(out, sdrType)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kRecalculateBeforeExport.text));
+    QVERIFY(p.said(text::kErrorCalculating.text));
+    QVERIFY(!fs::exists(out));
+    QVERIFY(p.active().needsRecalculation);
+
+    LinvaleDll_SetCalcLogPath(p.window->reprocessLog().c_str());
+    p.host.messages.clear();
+    p.dialogs.files = {test::chosen(out, sdrType)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kExportComplete.text));
+    QVERIFY(!p.active().needsRecalculation);
+    QVERIFY(fs::exists(out));
+    SurveyRecord calculated{};
+    GetDataFromCont(slot, 4, &calculated);
+    QVERIFY2(std::abs(calculated.Easting - 1050.0) < 1e-6, "exported from new coordinates");
+}
+
+void MainWindowTest::exportRefusalsAndCompatibilityWarning() {
+    Program p;
+    std::string job = kJobFile;
+    job.replace(job.find("CO,Angle Units: Degrees"), 23, "CO,Angle Units: Mils 6000");
+    job += "MP,A7,,5.0000,5.0000,5.0000,\r\n";
+    writeFile(p.path("mils.lvj"), job);
+    p.open(p.path("mils.lvj"));
+    const int tds = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "TDS Format");
+    p.dialogs.files = {test::chosen(p.path("out.rw5"), tds)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said("The TDS Export cannot be performed."));
+    QVERIFY(!fs::exists(p.path("out.rw5")));
+    // TDS takes numbers only: A7 is listed, and Cancel abandons the export.
+    QCOMPARE(p.dialogs.warnings.size(), std::size_t{1});
+    QVERIFY(p.window->action(command::kViewExportLog)->isEnabled());
+    p.dialogs.continueAfterWarning = false;
+    const int landSoft =
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "Land Soft - Topocomp");
+    p.host.messages.clear();
+    p.dialogs.files = {test::chosen(p.path("out.lds"), landSoft)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.host.messages.empty());
+    QVERIFY(!fs::exists(p.path("out.lds")));
+    QVERIFY(fs::exists(fs::path(p.settings.applicationDirectory) / "compchk.txt"));
+    // View Upload/Export Log shows the list again.
+    p.window->trigger(command::kViewExportLog);
+    QCOMPARE(p.dialogs.warnings.size(), std::size_t{3});
+    QCOMPARE(p.dialogs.warnings[2], p.dialogs.warnings[1]);
+}
+
+void MainWindowTest::calculateAndTheLog() {
+    Program p;
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    const int slot = p.window->jobs().active();
+    edits::insertRecord({p.window->jobs(), slot, &p.window->window(slot)->model()}, 5,
+                        p.window->window(slot)->model().record(4));
+    QCOMPARE(p.window->window(slot)->model().rowCount(), 6);
+    QVERIFY(p.active().needsRecalculation);
+    p.window->trigger(command::kCalculate);
+    QVERIFY(!p.active().needsRecalculation);
+    QVERIFY(p.active().modified);
+    QVERIFY(!p.window->action(command::kCalculate)->isEnabled());
+    // The log View Reprocess Log opens is the one the calculation wrote.
+    p.window->trigger(command::kViewReprocessLog);
+    QCOMPARE(p.dialogs.opened.size(), std::size_t{1});
+    QVERIFY(readFile(p.dialogs.opened[0]).find("Coordinate Calculation Log") != std::string::npos);
+    p.window->trigger(command::kProperties);
+    QCOMPARE(p.dialogs.summaries, std::vector<std::string>{"a.lvj"});
+}
+
+void MainWindowTest::closeAsksAboutChanges() {
+    struct Case {
+        ui::Answer answer;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {ui::Answer::Cancel, false, false},
+        {ui::Answer::No, true, false},
+        {ui::Answer::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        writeFile(p.path("a.lvj"), kJobFile);
+        p.open(p.path("a.lvj"));
+        const int slot = p.window->jobs().active();
+        SurveyRecord note{};
+        GetDataFromCont(slot, 0, &note);
+        edits::updateRecord({p.window->jobs(), slot, nullptr}, 0, note);
+        p.host.answers = {c.answer};
+        p.window->window(slot)->close();
+        QVERIFY(p.said("Do you wish to save a.lvj?"));
+        QCOMPARE(p.openJobs(), c.closed ? 0 : 1);
+        QCOMPARE(coreSlotEmpty(slot), c.closed);
+        QCOMPARE(p.window->editor() == nullptr, c.closed);
+        QCOMPARE(readFile(p.path("a.lvj")) != std::string(kJobFile), c.saved);
+    }
+}
+
+void MainWindowTest::programAndCommandLineAgree_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("format");  // linvale-cli's name
+    QTest::addColumn<QString>("dialogEntry");
+    QTest::newRow("raw") << "topo.raw"
+                         << "raw"
+                         << "Quarn Raw";
+    QTest::newRow("rc1") << "survey.rc1"
+                         << "rc1"
+                         << "RC-1 All";
+    QTest::newRow("vxa") << "survey.vxa"
+                         << "vxa"
+                         << "VX-A Format";
+    QTest::newRow("vxb") << "survey.vxb"
+                         << "vxb"
+                         << "VX-B Format";
+    QTest::newRow("vxc") << "survey.vxc"
+                         << "vxc"
+                         << "VX-C Format";
+    QTest::newRow("vxg") << "internal.001"
+                         << "vxg-internal"
+                         << "VX-G Internal Data";
+}
+
+// The program's Import Job and Export Job write the bytes linvale-cli writes.
+void MainWindowTest::programAndCommandLineAgree() {
+    QFETCH(QString, sample);
+    QFETCH(QString, format);
+    QFETCH(QString, dialogEntry);
+    Program p;
+    qputenv("SOURCE_DATE_EPOCH", "1797000000");
+    const std::string source = std::string(LINVALE_SOURCE_DIR) + "/samples/" + sample.toStdString();
+    auto cli = [&](const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        std::istringstream in;
+        const int status = cli::run(args, in, out, err, false);
+        QVERIFY2(status == 0, err.str().c_str());
+    };
+    const std::string cliJob = p.path("cli.lvj");
+    cli({"import", source, "--format", format.toStdString(), "-o", cliJob, "--no-calc"});
+
+    const int type =
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, dialogEntry.toStdString());
+    QVERIFY(type > 0);
+    p.dialogs.files.push_back(test::chosen(source, type));
+    p.window->trigger(command::kImportJob);
+    QCOMPARE(p.openJobs(), 1);
+    QCOMPARE(readFile(p.active().path), readFile(cliJob));
+
+    // Export Job from the same job file: the SDR file names itself, so both
+    // are called OUT.SDR, in two folders.
+    p.window->window(p.window->jobs().active())->close();
+    p.open(cliJob);
+    QCOMPARE(p.openJobs(), 1);
+    fs::create_directories(p.path("program"));
+    fs::create_directories(p.path("cli"));
+    const int sdr = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
+    p.dialogs.files = {test::chosen(p.path("program/out.sdr"), sdr)};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(fs::exists(p.path("program/out.sdr")));
+    p.window->window(p.window->jobs().active())->close();  // the command line's turn
+    cli({"export", cliJob, "--format", "sdr", "-o", p.path("cli/out.sdr")});
+    const std::string programSdr = readFile(p.path("program/out.sdr"));
+    const std::string cliSdr = readFile(p.path("cli/out.sdr"));
+    QVERIFY(programSdr == cliSdr);
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,128 @@
+// What the program's tests put in place of the user: dialogs answered from a
+// script and a host that keeps every message and answers it from a script.
+#pragma once
+
+#include <QTemporaryDir>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "linvale/platform/ui_host.h"
+#include "program_dialogs.h"
+
+namespace linvale::app::test {
+
+class ScriptedDialogs : public ProgramDialogs {
+  public:
+    // Answers of the file dialogs, in order; an empty optional cancels.
+    std::deque<std::optional<FileChoice>> files;
+    std::vector<FileRequest> fileRequests;
+    // The Units dialog: OK with these letters, or Cancel when unset.
+    std::optional<std::pair<char, char>> unitsAnswer = std::pair<char, char>{'M', 'D'};
+    std::optional<std::pair<std::string, std::string>> commAnswer;
+    bool continueAfterWarning = true;
+    std::vector<std::vector<std::string>> warnings;
+    std::vector<std::string> opened;  // text files opened
+    std::vector<std::string> summaries;
+    StartupAnswer startup;
+    std::deque<std::optional<std::string>> folders;
+
+    std::optional<FileChoice> chooseFile(const FileRequest& request) override {
+        fileRequests.push_back(request);
+        if (files.empty()) {
+            return std::nullopt;
+        }
+        std::optional<FileChoice> answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+    bool units(JobSettings& scratch) override {
+        if (!unitsAnswer) {
+            return false;
+        }
+        scratch.dist_unit = unitsAnswer->first;
+        scratch.angle_unit = unitsAnswer->second;
+        return true;
+    }
+    bool commSettings(std::string& port, std::string& baud) override {
+        if (!commAnswer) {
+            return false;
+        }
+        port = commAnswer->first;
+        baud = commAnswer->second;
+        return true;
+    }
+    void firstRunSetup(const std::function<void()>& units,
+                       const std::function<void()>& comm) override {
+        units();
+        comm();
+    }
+    StartupAnswer startupChoice(const QStringList&, const std::function<void()>&) override {
+        return startup;
+    }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        if (folders.empty()) {
+            return std::nullopt;
+        }
+        auto answer = folders.front();
+        folders.pop_front();
+        return answer;
+    }
+    bool compatibilityWarning(const std::vector<std::string>& lines) override {
+        warnings.push_back(lines);
+        return continueAfterWarning;
+    }
+    void jobSummary(const JobSlot& slot) override { summaries.push_back(slot.title); }
+    int runOperation(const QString&, bool,
+                     const std::function<int(OperationContext&)>& operation) override {
+        struct Context : OperationContext {
+            LvWindow* window() override { return nullptr; }
+            void setStatus(const QString&) override {}
+            bool cancelled() const override { return false; }
+        } context;
+        return operation(context);
+    }
+    int runPleaseWait(const QString&, const QString&,
+                      const std::function<int()>& operation) override {
+        return operation();
+    }
+    bool openTextFile(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+};
+
+// Keeps every message and answers from a script, else with the box's
+// default button; the duplicate-point dialog is confirmed with its
+// preselected choice, as linvale-cli does without a terminal.
+class ScriptedHost : public ui::Host {
+  public:
+    std::deque<ui::Answer> answers;
+    std::vector<std::string> messages;
+
+    ui::Answer message(LvWindow*, const ui::MessageBox& box) override {
+        messages.push_back(box.text);
+        if (answers.empty()) {
+            return box.defaultAnswer;
+        }
+        const ui::Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    ui::DuplicatePointAnswer duplicatePoint(LvWindow*,
+                                            const ui::DuplicatePointDialog& dialog) override {
+        return {false, dialog.preselected, ""};
+    }
+};
+
+inline FileChoice chosen(const std::string& path, int typeIndex, bool selectionOnly = false) {
+    FileChoice choice;
+    choice.path = path;
+    choice.title = path.substr(path.rfind('/') + 1);
+    choice.typeIndex = typeIndex;
+    choice.selectionOnly = selectionOnly;
+    return choice;
+}
+
+}  // namespace linvale::app::test

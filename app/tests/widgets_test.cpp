@@ -1,0 +1,298 @@
+// The models, dialogs and the Qt host of the program, without its main
+// window.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "file_dialogs.h"
+#include "job_dialogs.h"
+#include "job_model.h"
+#include "qt_host.h"
+#include "record_edits.h"
+#include "settings_dialogs.h"
+#include "startup_dialogs.h"
+
+using namespace linvale;
+using namespace linvale::app;
+namespace fs = std::filesystem;
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void modelReadsRecordsOnDemand();
+    void editsMarkTheJob();
+    void unitsDialog();
+    void commSettingsDialog();
+    void chosenNames_data();
+    void chosenNames();
+    void patternsIgnoreCase();
+    void startupChoice();
+    void jobSummary();
+    void hostAnswersFromTheWorkerThread();
+};
+
+namespace {
+
+SurveyRecord record(int sc, const char* name) {
+    SurveyRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.SC = sc;
+    std::strcpy(r.PtNum, name);
+    r.HA = r.VA = r.SD = r.HI = r.HT = r.Razim = r.TrueAz = LV_NO_VALUE;
+    r.Northing = 100.0;
+    r.Easting = 200.0;
+    r.Elev = 10.0;
+    return r;
+}
+
+JobSettings metres() {
+    JobSettings s;
+    std::memset(&s, 0, sizeof s);
+    s.dist_unit = 'M';
+    s.angle_unit = 'D';
+    s.scale_factor = 1.0;
+    s.cr_coefficient = 0.132;
+    return s;
+}
+
+// A job in slot 0 of the core library and of the program, for one test.
+struct SlotJob {
+    JobSlots jobs{4};
+    SlotJob() {
+        int err = 0;
+        CreateJob(0, &err);
+        jobs[0].free = false;
+        jobs[0].settings = metres();
+    }
+    ~SlotJob() {
+        int err = 0;
+        DeleteTheJob(0, &err);
+    }
+};
+
+}  // namespace
+
+void WidgetsTest::modelReadsRecordsOnDemand() {
+    SlotJob job;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(edits::insertRecord({job.jobs, 0, nullptr}, i,
+                                    record(LV_SC_MP, std::to_string(i).c_str())));
+    }
+    JobModel model(job.jobs, 0);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 1);
+    QCOMPARE(model.data(model.index(1, 0)).toString(),
+             QStringLiteral("MP,1,,100.0000,200.0000,10.0000,"));
+    QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3);
+    QVERIFY(!model.data(model.index(1, 0), Qt::EditRole).isValid());
+    // A record the job file does not hold (one being entered) shows empty.
+    SurveyRecord incomplete = record(LV_SC_SS, "9");
+    incomplete.Status = LV_STATUS_INCOMPLETE;
+    QVERIFY(edits::updateRecord({job.jobs, 0, &model}, 2, incomplete));
+    QCOMPARE(model.data(model.index(2, 0)).toString(), QString());
+    // The settings of the job decide the line: easting first for ENZ.
+    job.jobs[0].settings.coord_order = 1;
+    model.refill();
+    QCOMPARE(model.data(model.index(1, 0)).toString(),
+             QStringLiteral("MP,1,,200.0000,100.0000,10.0000,"));
+}
+
+void WidgetsTest::editsMarkTheJob() {
+    SlotJob job;
+    JobModel model(job.jobs, 0);
+    int inserted = 0;
+    int removed = 0;
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&] { ++inserted; });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [&] { ++removed; });
+    const edits::Job edit{job.jobs, 0, &model};
+    QVERIFY(edits::insertRecord(edit, 0, record(LV_SC_CO, "")));
+    QVERIFY(job.jobs[0].modified);
+    QVERIFY2(!job.jobs[0].needsRecalculation, "a comment changes no coordinate");
+    QVERIFY(edits::insertRecord(edit, 1, record(LV_SC_MP, "7")));
+    QVERIFY(job.jobs[0].needsRecalculation);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(job.jobs[0].recordCount, 2);
+    QVERIFY(!edits::insertRecord(edit, 5, record(LV_SC_MP, "8")));
+    QCOMPARE(model.rowCount(), 2);
+    // Removing at the position of an insertion takes it back.
+    QVERIFY(edits::removeRecord(edit, 1));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(job.jobs[0].recordCount, 1);
+    QCOMPARE(inserted, 2);
+    QCOMPARE(removed, 1);
+    QVERIFY(edits::markRecord(edit, 0, 1));
+    QCOMPARE(model.record(0).Status, LV_STATUS_DELETED);
+    QVERIFY(!edits::markRecord(edit, 3, 1));
+}
+
+void WidgetsTest::unitsDialog() {
+    JobSettings scratch = metres();
+    scratch.angle_unit = 'L';
+    {
+        UnitsDialog dialog(scratch);
+        QCOMPARE(dialog.angles().checkedButton()->text(), QStringLiteral("Mils 6000"));
+        QCOMPARE(dialog.distances().checkedButton()->text(), QStringLiteral("Meters"));
+        dialog.angles().button(1)->click();     // Gons
+        dialog.distances().button(2)->click();  // International Feet
+        dialog.reject();
+        QCOMPARE(scratch.angle_unit, 'L');  // Cancel keeps the scratch
+    }
+    UnitsDialog dialog(scratch);
+    dialog.angles().button(2)->click();     // Mils 6400
+    dialog.distances().button(0)->click();  // Feet
+    dialog.accept();
+    QCOMPARE(scratch.angle_unit, 'M');
+    QCOMPARE(scratch.dist_unit, 'F');
+}
+
+void WidgetsTest::commSettingsDialog() {
+    CommSettingsDialog dialog(QStringLiteral("COM3"), QStringLiteral("9600"));
+    QCOMPARE(dialog.ports().checkedButton()->text(), QStringLiteral("Com 3"));
+    QCOMPARE(dialog.rates().checkedButton()->text(), QStringLiteral("9600"));
+    dialog.ports().button(0)->click();
+    dialog.rates().button(5)->click();
+    dialog.accept();
+    QCOMPARE(dialog.port(), QStringLiteral("COM1"));
+    QCOMPARE(dialog.baud(), QStringLiteral("38400"));
+    // A port set elsewhere (an adapter) stays in the list.
+    CommSettingsDialog adapter(QStringLiteral("USB0"), QStringLiteral("4800"));
+    QCOMPARE(adapter.ports().buttons().size(), 5);
+    QCOMPARE(adapter.ports().checkedButton()->text(), QStringLiteral("USB0"));
+}
+
+void WidgetsTest::chosenNames_data() {
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("used");
+    const int open = static_cast<int>(FileDialogPurpose::Open);
+    const int save = static_cast<int>(FileDialogPurpose::SaveAs);
+    const int exportJob = static_cast<int>(FileDialogPurpose::Export);
+    QTest::newRow("open existing") << open << "job.lvj" << int(ChosenName::Accepted) << "job.lvj";
+    QTest::newRow("open missing") << open << "none.lvj" << int(ChosenName::NotFound) << "";
+    QTest::newRow("open empty") << open << "empty.lvj" << int(ChosenName::Empty) << "";
+    QTest::newRow("open folder") << open << "folder" << int(ChosenName::Invalid) << "";
+    QTest::newRow("no folder") << save << "nowhere/x.lvj" << int(ChosenName::Invalid) << "";
+    QTest::newRow("blank name") << save << "  " << int(ChosenName::Invalid) << "";
+    QTest::newRow("save new") << save << "new" << int(ChosenName::Accepted) << "new.lvj";
+    QTest::newRow("save existing") << save << "job" << int(ChosenName::AskOverwrite) << "job.lvj";
+    QTest::newRow("export keeps a given extension")
+        << exportJob << "out.txt" << int(ChosenName::Accepted) << "out.txt";
+}
+
+void WidgetsTest::chosenNames() {
+    QFETCH(int, purpose);
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    QFETCH(QString, used);
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    std::ofstream(folder / "job.lvj") << "CO,x\r\n";
+    std::ofstream(folder / "empty.lvj");
+    fs::create_directory(folder / "folder");
+    std::string path = (folder / name.toStdString()).string();
+    QCOMPARE(int(checkChosenName(static_cast<FileDialogPurpose>(purpose), path,
+                                 QStringLiteral("*.lvj"))),
+             expected);
+    if (!used.isEmpty()) {
+        QCOMPARE(path, (folder / used.toStdString()).string());
+    }
+}
+
+void WidgetsTest::patternsIgnoreCase() {
+    QCOMPARE(caseInsensitivePattern(QStringLiteral("*.raw")), QStringLiteral("*.[rR][aA][wW]"));
+    QCOMPARE(caseInsensitivePattern(QStringLiteral("*.00?")), QStringLiteral("*.00?"));
+    QCOMPARE(caseInsensitivePattern(QStringLiteral("*.*")), QStringLiteral("*"));
+    // The dialog lists files by the pattern without regard to case.
+    QTemporaryDir dir;
+    for (const char* name : {"A.RAW", "b.raw", "c.txt", "README"}) {
+        std::ofstream((fs::path(dir.path().toStdString()) / name).string()) << "x";
+    }
+    const QStringList raw =
+        QDir(dir.path())
+            .entryList({caseInsensitivePattern(QStringLiteral("*.raw"))}, QDir::Files, QDir::Name);
+    QCOMPARE(raw, (QStringList{QStringLiteral("A.RAW"), QStringLiteral("b.raw")}));
+    QCOMPARE(QDir(dir.path())
+                 .entryList({caseInsensitivePattern(QStringLiteral("*.*"))}, QDir::Files)
+                 .size(),
+             4);
+}
+
+void WidgetsTest::startupChoice() {
+    int cleared = 0;
+    StartupChoiceDialog none({}, [&] { ++cleared; });
+    QVERIFY(!none.choices().button(2)->isEnabled());
+    QCOMPARE(none.choices().checkedId(), 0);
+    QVERIFY(!none.recent().isEnabled());
+
+    StartupChoiceDialog some({QStringLiteral("/data/a.lvj"), QStringLiteral("/data/b.lvj")},
+                             [&] { ++cleared; });
+    some.choices().button(2)->click();
+    QVERIFY(some.recent().isEnabled());
+    QCOMPARE(some.recentJob(), QStringLiteral("/data/a.lvj"));
+    QCOMPARE(some.choice(), StartupChoiceDialog::Choice::RecentJob);
+    some.clearButton().click();
+    QCOMPARE(cleared, 1);
+    QCOMPARE(some.recent().count(), 0);
+    QCOMPARE(some.choice(), StartupChoiceDialog::Choice::OpenJob);
+    QVERIFY(!some.choices().button(2)->isEnabled());
+}
+
+void WidgetsTest::jobSummary() {
+    JobSlot slot;
+    slot.title = "Site B.LVJ";
+    slot.recordCount = 42;
+    slot.settings = metres();
+    slot.settings.scale_adjust = 1;
+    slot.settings.scale_factor = 0.9996;
+    slot.settings.cr_adjust = 0;
+    slot.settings.zero_va = 3;
+    JobSummaryDialog dialog(slot);
+    std::map<QString, QString> rows(dialog.rows().begin(), dialog.rows().end());
+    QCOMPARE(rows[QStringLiteral("File Name:")], QStringLiteral("site b.lvj"));
+    QCOMPARE(rows[QStringLiteral("Number of records:")], QStringLiteral("42"));
+    QCOMPARE(rows[QStringLiteral("Distance Units:")], QStringLiteral("Meters"));
+    QCOMPARE(rows[QStringLiteral("Map Proj Factor:")], QStringLiteral("0.99960000"));
+    QCOMPARE(rows[QStringLiteral("C && R Correction Factor:")], QStringLiteral("N/A"));
+    QCOMPARE(rows[QStringLiteral("Vertical Angle:")], QStringLiteral("Compass"));
+}
+
+// A question from a transfer's worker is asked on the user-interface thread,
+// and the worker gets the answer.
+void WidgetsTest::hostAnswersFromTheWorkerThread() {
+    QtHost host;
+    // Answers the box once it shows: Yes.
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QVERIFY(box->thread() == qApp->thread());
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    press.start(20);
+    ui::Answer answer = ui::Answer::Ok;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ui::MessageBox box;
+        box.text = "Timeout occurred. Continue Waiting?";
+        box.buttons = ui::Buttons::YesNo;
+        box.defaultAnswer = ui::Answer::No;
+        answer = host.message(nullptr, box);
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
+    worker.join();
+    QCOMPARE(int(answer), int(ui::Answer::Yes));
+}
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"

@@ -38,7 +38,7 @@ class BenchDialogs : public ProgramDialogs {
     bool units(JobSettings&) override { return true; }
     bool commSettings(std::string&, std::string&) override { return false; }
     void firstRunSetup(const std::function<void()>&, const std::function<void()>&) override {}
-    StartupAnswer startupChoice(const QStringList&, const std::function<void()>&) override {
+    StartupAnswer startupChoice(const QStringList&, const std::function<void()>&, bool) override {
         return {};
     }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {

@@ -157,7 +157,16 @@ QString JobFileDialog::title() const {
 }
 
 int JobFileDialog::typeIndex() const {
-    return static_cast<int>(m_chooser->nameFilters().indexOf(m_chooser->selectedNameFilter())) + 1;
+    // The chooser may give the filter without its pattern (its details are
+    // hidden): the entry's text identifies it.
+    const QString selected = m_chooser->selectedNameFilter();
+    const QStringList filters = m_chooser->nameFilters();
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+            return i + 1;
+        }
+    }
+    return 0;
 }
 
 void JobFileDialog::setUnitsAction(std::function<void()> action) {

@@ -69,9 +69,11 @@ class ProgramDialogs {
     virtual void firstRunSetup(const std::function<void()>& units,
                                const std::function<void()>& comm) = 0;
     // The start-up choice, with the recent jobs whose files exist; `clear`
-    // empties the stored list.
+    // empties the stored list; `transferAvailable` tells whether Data
+    // Recorder To PC can run.
     virtual StartupAnswer startupChoice(const QStringList& recentJobs,
-                                        const std::function<void()>& clear) = 0;
+                                        const std::function<void()>& clear,
+                                        bool transferAvailable) = 0;
     // A folder chooser titled `title`, starting at `current`.
     virtual std::optional<std::string> chooseFolder(const std::string& title,
                                                     const std::string& current) = 0;

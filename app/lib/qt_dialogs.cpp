@@ -61,8 +61,8 @@ void QtDialogs::firstRunSetup(const std::function<void()>& units,
 }
 
 StartupAnswer QtDialogs::startupChoice(const QStringList& recentJobs,
-                                       const std::function<void()>& clear) {
-    StartupChoiceDialog dialog(recentJobs, clear, m_parent);
+                                       const std::function<void()>& clear, bool transferAvailable) {
+    StartupChoiceDialog dialog(recentJobs, clear, transferAvailable, m_parent);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

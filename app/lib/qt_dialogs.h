@@ -18,8 +18,8 @@ class QtDialogs : public ProgramDialogs {
     bool commSettings(std::string& port, std::string& baud) override;
     void firstRunSetup(const std::function<void()>& units,
                        const std::function<void()>& comm) override;
-    StartupAnswer startupChoice(const QStringList& recentJobs,
-                                const std::function<void()>& clear) override;
+    StartupAnswer startupChoice(const QStringList& recentJobs, const std::function<void()>& clear,
+                                bool transferAvailable) override;
     std::optional<std::string> chooseFolder(const std::string& title,
                                             const std::string& current) override;
     bool compatibilityWarning(const std::vector<std::string>& lines) override;

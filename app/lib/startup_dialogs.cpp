@@ -56,7 +56,7 @@ bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 StartupChoiceDialog::StartupChoiceDialog(const QStringList& recentJobs, std::function<void()> clear,
-                                         QWidget* parent)
+                                         bool transferAvailable, QWidget* parent)
     : QDialog(parent), m_clear(QStringLiteral("Clear")), m_clearList(std::move(clear)) {
     setWindowTitle(QStringLiteral("Linvale Startup"));
     auto* layout = new QVBoxLayout(this);
@@ -77,7 +77,8 @@ StartupChoiceDialog::StartupChoiceDialog(const QStringList& recentJobs, std::fun
         }
     }
     m_recent.addItems(recentJobs);
-    m_choices.button(0)->setChecked(true);
+    m_choices.button(0)->setEnabled(transferAvailable);
+    m_choices.button(transferAvailable ? 0 : 1)->setChecked(true);
     m_choices.button(2)->setEnabled(!recentJobs.isEmpty());
     layout->addWidget(box);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

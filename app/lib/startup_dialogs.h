@@ -33,9 +33,11 @@ class StartupChoiceDialog : public QDialog {
     enum class Choice { RecorderToPc, OpenJob, RecentJob, ImportJob, NewJob };
 
     // `recentJobs`: the recent jobs whose files exist, newest first.
-    // `clear` empties the stored list when the user presses "Clear".
+    // `clear` empties the stored list when the user presses "Clear". Without
+    // `transferAvailable` the first choice is disabled and "Open Job" is
+    // selected at first.
     StartupChoiceDialog(const QStringList& recentJobs, std::function<void()> clear,
-                        QWidget* parent = nullptr);
+                        bool transferAvailable = true, QWidget* parent = nullptr);
 
     Choice choice() const { return static_cast<Choice>(m_choices.checkedId()); }
     QString recentJob() const { return m_recent.currentText(); }

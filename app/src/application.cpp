@@ -1,6 +1,8 @@
 #include "application.h"
 
+#include <QGuiApplication>
 #include <QLockFile>
+#include <QScreen>
 #include <QTimer>
 #include <clocale>
 #include <filesystem>
@@ -30,9 +32,9 @@ void say(const std::string& text, ui::Icon icon = ui::Icon::None) {
     ui::host().message(nullptr, box);
 }
 
-// The working folders the user must name because they are missing; false
-// when start-up cannot go on.
-bool checkFolders(frontend::ApplicationSettings& settings, ProgramDialogs& dialogs) {
+}  // namespace
+
+bool checkStartupFolders(frontend::ApplicationSettings& settings, ProgramDialogs& dialogs) {
     const frontend::ApplicationSettings defaults;
     for (const frontend::MissingDirectory& missing : frontend::checkStartupDirectories(settings)) {
         say(missing.message(), ui::Icon::Warning);
@@ -54,8 +56,6 @@ bool checkFolders(frontend::ApplicationSettings& settings, ProgramDialogs& dialo
     }
     return true;
 }
-
-}  // namespace
 
 StartOptions parseStartOptions(const QStringList& arguments) {
     StartOptions options;
@@ -117,13 +117,17 @@ int runProgram(QApplication& application, const StartOptions& options) {
     }
 
     frontend::ApplicationSettings settings = frontend::loadApplicationSettings(profile);
-    if (!checkFolders(settings, dialogs)) {
+    if (!checkStartupFolders(settings, dialogs)) {
         return 1;
     }
     SetDeferReprocess(1);
 
     MainWindow window(settings, profile, dialogs);
     dialogs.setParent(&window);
+    // Maximised; without a window manager to do that, the screen's size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.setGeometry(screen->availableGeometry());
+    }
     window.showMaximized();
     if (options.splash) {
         (new SplashWindow)->show();
@@ -140,10 +144,13 @@ int runProgram(QApplication& application, const StartOptions& options) {
                 recent << QString::fromStdString(path);
             }
         }
-        const StartupAnswer answer = dialogs.startupChoice(recent, [&] {
-            settings.recentJobs.clear();
-            frontend::saveRecentJobs(profile, settings.recentJobs);
-        });
+        const StartupAnswer answer = dialogs.startupChoice(
+            recent,
+            [&] {
+                settings.recentJobs.clear();
+                frontend::saveRecentJobs(profile, settings.recentJobs);
+            },
+            window.action(command::kRecorderToPc)->isEnabled());
         switch (answer.choice) {
             case StartupChoice::RecorderToPc:
                 window.trigger(command::kRecorderToPc);

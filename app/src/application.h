@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <string>
 
+#include "linvale/frontend/app_settings.h"
+#include "program_dialogs.h"
+
 namespace linvale::app {
 
 struct StartOptions {
@@ -17,6 +20,11 @@ struct StartOptions {
 // The options of a command line (without the program name): "--no-splash"
 // and a job file; anything else starting with "-" is left to Qt.
 StartOptions parseStartOptions(const QStringList& arguments);
+
+// The start-up check of the working folders: each one that is missing is
+// said and asked for; without an answer the program's default folder is
+// made and used. False (after saying so) when even that cannot be made.
+bool checkStartupFolders(frontend::ApplicationSettings& settings, ProgramDialogs& dialogs);
 
 // Runs the program; the exit status.
 int runProgram(QApplication& application, const StartOptions& options);

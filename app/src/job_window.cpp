@@ -24,8 +24,9 @@ JobWindow::JobWindow(JobSlots& jobs, int slot, const QFont& font,
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view.setShowGrid(false);
     m_view.setWordWrap(false);
-    m_view.horizontalHeader()->setStretchLastSection(true);
     m_view.horizontalHeader()->hide();
+    m_view.setTextElideMode(Qt::ElideNone);
+    m_view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows of one height: the view never measures a row it does not show.
     QFont listFont = font;
     if (!QFontInfo(listFont).fixedPitch()) {
@@ -33,6 +34,11 @@ JobWindow::JobWindow(JobSlots& jobs, int slot, const QFont& font,
         listFont.setPointSize(font.pointSize());
     }
     m_view.setFont(listFont);
+    // As wide as the longest line a record gives, measured once from the
+    // font, never from the rows (a million rows are never measured).
+    m_view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view.horizontalHeader()->resizeSection(
+        0, m_view.fontMetrics().horizontalAdvance(QString(140, QLatin1Char('0'))));
     m_view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view.verticalHeader()->setDefaultSectionSize(m_view.fontMetrics().height() + 4);
     m_view.verticalHeader()->hide();

@@ -427,7 +427,8 @@ JobWindow* MainWindow::openWindow(int slot) {
         [this](JobWindow& w) { jobWindowClosed(w); });
     m_windows[static_cast<std::size_t>(slot)] = window;
     m_area.addSubWindow(window);
-    window->resize(m_area.width() * 2 / 3, m_area.height() * 3 / 4);
+    // Beside the record editor, which stands at the right edge.
+    window->resize(std::max(400, m_area.width() - 340), std::max(300, m_area.height() - 20));
     window->show();
     m_jobs.setActive(slot);
     m_area.setActiveSubWindow(window);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "application.h"
 #include "cli.h"
 #include "linvale/frontend/app_settings.h"
 #include "main_window.h"
@@ -107,6 +108,8 @@ class MainWindowTest : public QObject {
   private Q_SLOTS:
     void commandsOfLaterPartsArePresentAndDisabled();
     void newJobsAreNamedInTheDataFolder();
+    void aStaleCoreJobIsReplaced();
+    void startupFolders();
     void tooManyJobs();
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
@@ -185,6 +188,49 @@ void MainWindowTest::newJobsAreNamedInTheDataFolder() {
     p.dialogs.unitsAnswer = {'M', 'D'};
     p.window->trigger(command::kNewJob);
     QCOMPARE(p.active().title, std::string("job01.lvj"));
+}
+
+// A job the core library still holds in the slot (a load that failed
+// without cleaning up) is deleted and the slot created again, once.
+void MainWindowTest::aStaleCoreJobIsReplaced() {
+    Program p;
+    int err = 0;
+    CreateJob(0, &err);
+    SurveyRecord stale{};
+    stale.SC = LV_SC_CO;
+    InsertRecIntoCont(&stale, 0, 0, &err);
+    InsertRecIntoCont(&stale, 0, 0, &err);
+    p.window->trigger(command::kNewJob);
+    QCOMPARE(p.openJobs(), 1);
+    QCOMPARE(p.window->jobs().active(), 0);
+    QCOMPARE(p.window->window(0)->model().rowCount(), 1);
+    SurveyRecord second{};
+    second.SC = -1;
+    GetDataFromCont(0, 1, &second);
+    QCOMPARE(second.SC, -1);  // no second record: the stale job is gone
+}
+
+void MainWindowTest::startupFolders() {
+    Program p;
+    // Missing folders of the user's own: each is said and asked for; without
+    // an answer the program's default folder is made and used.
+    p.settings.dialog(frontend::DialogPurpose::Open).directory = p.path("gone/data");
+    p.settings.dialog(frontend::DialogPurpose::Import).directory = p.path("gone/import");
+    p.settings.dialog(frontend::DialogPurpose::DataRecorderToPc).directory = p.path("gone/dl");
+    fs::create_directories(p.path("chosen"));
+    p.dialogs.folders = {p.path("chosen"), std::nullopt, std::nullopt};
+    QVERIFY(checkStartupFolders(p.settings, p.dialogs));
+    QCOMPARE(p.host.messages.size(), std::size_t{3});
+    QVERIFY(p.said("Linvale data directory \"" + p.path("gone/data") + "\" doesn't exist."));
+    QCOMPARE(p.settings.dialog(frontend::DialogPurpose::Open).directory, p.path("chosen"));
+    const std::string fallback =
+        frontend::ApplicationSettings().dialog(frontend::DialogPurpose::Import).directory;
+    QCOMPARE(p.settings.dialog(frontend::DialogPurpose::Import).directory, fallback);
+    QVERIFY(fs::is_directory(fallback));
+    // Once the folders are there, nothing is asked again.
+    p.host.messages.clear();
+    QVERIFY(checkStartupFolders(p.settings, p.dialogs));
+    QVERIFY(p.host.messages.empty());
 }
 
 void MainWindowTest::tooManyJobs() {

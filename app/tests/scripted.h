@@ -58,7 +58,7 @@ class ScriptedDialogs : public ProgramDialogs {
         units();
         comm();
     }
-    StartupAnswer startupChoice(const QStringList&, const std::function<void()>&) override {
+    StartupAnswer startupChoice(const QStringList&, const std::function<void()>&, bool) override {
         return startup;
     }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {

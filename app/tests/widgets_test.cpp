@@ -2,6 +2,7 @@
 // window.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ class WidgetsTest : public QObject {
     void startupChoice();
     void jobSummary();
     void hostAnswersFromTheWorkerThread();
+    void fileDialogTypes();
 };
 
 namespace {
@@ -232,6 +234,10 @@ void WidgetsTest::startupChoice() {
     StartupChoiceDialog none({}, [&] { ++cleared; });
     QVERIFY(!none.choices().button(2)->isEnabled());
     QCOMPARE(none.choices().checkedId(), 0);
+    StartupChoiceDialog noTransfer(
+        {}, [&] { ++cleared; }, false);
+    QVERIFY(!noTransfer.choices().button(0)->isEnabled());
+    QCOMPARE(noTransfer.choice(), StartupChoiceDialog::Choice::OpenJob);
     QVERIFY(!none.recent().isEnabled());
 
     StartupChoiceDialog some({QStringLiteral("/data/a.lvj"), QStringLiteral("/data/b.lvj")},
@@ -264,6 +270,40 @@ void WidgetsTest::jobSummary() {
     QCOMPARE(rows[QStringLiteral("Map Proj Factor:")], QStringLiteral("0.99960000"));
     QCOMPARE(rows[QStringLiteral("C && R Correction Factor:")], QStringLiteral("N/A"));
     QCOMPARE(rows[QStringLiteral("Vertical Angle:")], QStringLiteral("Compass"));
+}
+
+// The composed file dialog reports the chosen entry of its list of types,
+// shows its format and enables Options for the ASCII entry only.
+void WidgetsTest::fileDialogTypes() {
+    const std::vector<FileTypeEntry> types = {
+        {QStringLiteral("RC-1 All"), QStringLiteral("*.rc1")},
+        {QStringLiteral("ASCII Coordinate"), QStringLiteral("*.asc")},
+        {QStringLiteral("Quarn Raw"), QStringLiteral("*.raw")}};
+    QTemporaryDir dir;
+    JobFileDialog dialog(FileDialogPurpose::Import, QStringLiteral("Import Job"), types, dir.path(),
+                         3, QString());
+    int options = 0;
+    dialog.setAsciiOptions(2, [&] { ++options; });
+    QCOMPARE(dialog.typeIndex(), 3);
+    auto* format = dialog.findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(format != nullptr);
+    QCOMPARE(format->currentText(), QStringLiteral("Quarn Raw"));
+    auto optionsButton = [&] {
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Options...")) {
+                return button;
+            }
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QVERIFY(!optionsButton()->isEnabled());
+    dialog.chooser().selectNameFilter(dialog.chooser().nameFilters()[1]);
+    Q_EMIT dialog.chooser().filterSelected(dialog.chooser().nameFilters()[1]);
+    QCOMPARE(dialog.typeIndex(), 2);
+    QCOMPARE(format->currentText(), QStringLiteral("ASCII Coordinate"));
+    QVERIFY(optionsButton()->isEnabled());
+    optionsButton()->click();
+    QCOMPARE(options, 1);
 }
 
 // A question from a transfer's worker is asked on the user-interface thread,

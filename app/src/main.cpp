@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Linvale"));
     QApplication::setOrganizationName(QStringLiteral("Quarn"));
     QApplication::setApplicationVersion(QStringLiteral(LINVALE_APP_VERSION));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.linvale.Linvale"));
     const QStringList arguments = QApplication::arguments().mid(1);
     return linvale::app::runProgram(application, linvale::app::parseStartOptions(arguments));
 }

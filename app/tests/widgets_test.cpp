@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +43,8 @@ class WidgetsTest : public QObject {
     void jobSummary();
     void hostAnswersFromTheWorkerThread();
     void fileDialogTypes();
+    void duplicatePointDialogKeepsRefusedAnswers();
+    void transferWindowRunsUntilTheWorkerEnds();
 };
 
 namespace {
@@ -332,6 +337,109 @@ void WidgetsTest::hostAnswersFromTheWorkerThread() {
     QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
     worker.join();
     QCOMPARE(int(answer), int(ui::Answer::Yes));
+}
+
+// The duplicate-point dialog stays open while the library refuses the
+// answer ("Linvale Error"), then gives the accepted one.
+void WidgetsTest::duplicatePointDialogKeepsRefusedAnswers() {
+    ui::DuplicatePointDialog d;
+    d.windowTitle = "Duplicate Point Options";
+    d.choices = {"replace", "rename", "keep", "replace all", "keep all", "rule"};
+    d.preselected = 0;
+    d.renameChoice = 1;
+    d.check = [](int choice, const std::string& name) -> std::string {
+        if (choice == 1 && name == "7") {
+            return "Point name already exists";
+        }
+        return choice == 1 && name.empty() ? "Point name must have a valid entry." : "";
+    };
+    std::vector<QString> errors;
+    int step = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box != nullptr && box->isVisible()) {
+                errors.push_back(box->text());
+                QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QAbstractButton::click,
+                                          Qt::QueuedConnection);
+                return;
+            }
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->windowTitle() != QStringLiteral("Duplicate Point Options")) {
+            return;
+        }
+        auto radios = modal->findChildren<QRadioButton*>();
+        auto* name = modal->findChild<QLineEdit*>();
+        QPushButton* ok = nullptr;
+        for (auto* b : modal->findChildren<QPushButton*>()) {
+            if (b->text().contains(QStringLiteral("OK"))) {
+                ok = b;
+            }
+        }
+        if (step == 0) {
+            radios[1]->click();
+            name->setText(QStringLiteral("7"));
+            ++step;
+            // Clicked from the event loop: the refusal's own loop must not
+            // run inside this timer's slot, which would stop the timer.
+            QMetaObject::invokeMethod(ok, &QPushButton::click, Qt::QueuedConnection);
+        } else if (step == 1 && name->text().isEmpty()) {
+            name->setText(QStringLiteral("7A"));
+            ++step;
+            QMetaObject::invokeMethod(ok, &QPushButton::click, Qt::QueuedConnection);
+        }
+    });
+    driver.start(20);
+    QtHost host;
+    const ui::DuplicatePointAnswer answer = host.duplicatePoint(nullptr, d);
+    QVERIFY(!answer.abort);
+    QCOMPARE(answer.choice, 1);
+    QCOMPARE(answer.name, std::string("7A"));
+    QCOMPARE(errors, std::vector<QString>{QStringLiteral("Point name already exists")});
+}
+
+// The transfer window polls its worker, shows its lines and status, and its
+// Cancel reaches the worker; it closes once the worker has ended.
+void WidgetsTest::transferWindowRunsUntilTheWorkerEnds() {
+    struct Monitor : ui::TransferMonitor {
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancelled{false};
+        bool finished() const override { return done.load(); }
+        void cancel() override { cancelled = true; }
+        std::string echoText() const override { return "SS,1,1.5,25,90,89,,\r\n"; }
+        std::string statusText() const override { return "Elapsed: 00:01"; }
+    } monitor;
+    QString echo;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        if (auto* text = modal->findChild<QPlainTextEdit*>()) {
+            echo = text->toPlainText();
+        }
+        for (auto* b : modal->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Cancel") && b->isEnabled() && !echo.isEmpty()) {
+                b->click();
+            }
+        }
+    });
+    driver.start(50);
+    // The worker ends once it sees Cancel.
+    std::thread worker([&] {
+        while (!monitor.cancelled.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        monitor.done = true;
+    });
+    QtHost host;
+    host.runTransfer(nullptr, "Transfer Data Recorder to PC", monitor);
+    worker.join();
+    QVERIFY(monitor.cancelled.load());
+    QVERIFY(echo.startsWith(QStringLiteral("SS,1,1.5,25,90,89,,")));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -19,6 +19,7 @@
 #include "file_dialogs.h"
 #include "job_dialogs.h"
 #include "job_model.h"
+#include "linvale/test/job_settings.h"
 #include "qt_host.h"
 #include "record_edits.h"
 #include "settings_dialogs.h"
@@ -61,16 +62,6 @@ SurveyRecord record(int sc, const char* name) {
     return r;
 }
 
-JobSettings metres() {
-    JobSettings s;
-    std::memset(&s, 0, sizeof s);
-    s.dist_unit = 'M';
-    s.angle_unit = 'D';
-    s.scale_factor = 1.0;
-    s.cr_coefficient = 0.132;
-    return s;
-}
-
 // A job in slot 0 of the core library and of the program, for one test.
 struct SlotJob {
     JobSlots jobs{4};
@@ -78,7 +69,7 @@ struct SlotJob {
         int err = 0;
         CreateJob(0, &err);
         jobs[0].free = false;
-        jobs[0].settings = metres();
+        jobs[0].settings = test::metreDegrees();
     }
     ~SlotJob() {
         int err = 0;
@@ -142,7 +133,7 @@ void WidgetsTest::editsMarkTheJob() {
 }
 
 void WidgetsTest::unitsDialog() {
-    JobSettings scratch = metres();
+    JobSettings scratch = test::metreDegrees();
     scratch.angle_unit = 'L';
     {
         UnitsDialog dialog(scratch);
@@ -262,7 +253,7 @@ void WidgetsTest::jobSummary() {
     JobSlot slot;
     slot.title = "Site B.LVJ";
     slot.recordCount = 42;
-    slot.settings = metres();
+    slot.settings = test::metreDegrees();
     slot.settings.scale_adjust = 1;
     slot.settings.scale_factor = 0.9996;
     slot.settings.cr_adjust = 0;

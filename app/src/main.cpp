@@ -1,5 +1,6 @@
 // Linvale, the desktop program.
 #include <QApplication>
+#include <QIcon>
 
 #include "application.h"
 
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(LINVALE_APP_VERSION));
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.linvale.Linvale"));
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("org.linvale.Linvale"));
+    if (!icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
     const QStringList arguments = QApplication::arguments().mid(1);
     return linvale::app::runProgram(application, linvale::app::parseStartOptions(arguments));
 }

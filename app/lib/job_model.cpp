@@ -1,6 +1,8 @@
 #include "job_model.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace linvale::app {
 
@@ -46,11 +48,44 @@ QVariant JobModel::headerData(int section, Qt::Orientation orientation, int role
 void JobModel::refill() {
     beginResetModel();
     m_rows = m_slots[m_slot].recordCount;
+    m_justDeleted.clear();
     endResetModel();
 }
 
-void JobModel::changed(int row) {
-    Q_EMIT dataChanged(index(row, 0), index(row, 0));
+void JobModel::changed(int first, int last) {
+    Q_EMIT dataChanged(index(first, 0), index(std::max(first, last), columnCount() - 1));
+}
+
+void JobModel::showJustDeleted(const std::vector<int>& rows, bool on) {
+    std::vector<int> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> next;
+    next.reserve(m_justDeleted.size() + (on ? sorted.size() : 0));
+    if (on) {
+        std::set_union(m_justDeleted.begin(), m_justDeleted.end(), sorted.begin(), sorted.end(),
+                       std::back_inserter(next));
+    } else {
+        std::set_difference(m_justDeleted.begin(), m_justDeleted.end(), sorted.begin(),
+                            sorted.end(), std::back_inserter(next));
+    }
+    m_justDeleted.swap(next);
+    if (!sorted.empty()) {
+        changed(sorted.front(), sorted.back());
+    }
+}
+
+bool JobModel::justDeleted(int row) const {
+    return std::binary_search(m_justDeleted.begin(), m_justDeleted.end(), row);
+}
+
+void JobModel::shiftJustDeleted(int row, int by) {
+    auto from = std::lower_bound(m_justDeleted.begin(), m_justDeleted.end(), row);
+    if (by < 0 && from != m_justDeleted.end() && *from == row) {
+        from = m_justDeleted.erase(from);
+    }
+    for (auto it = from; it != m_justDeleted.end(); ++it) {
+        *it += by;
+    }
 }
 
 }  // namespace linvale::app

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <vector>
 
 #include "job_slots.h"
 
@@ -37,7 +38,10 @@ class JobModel : public QAbstractTableModel {
     bool insertRow(int row, Apply apply) {
         beginInsertRows(QModelIndex(), row, row);
         const bool done = apply();
-        m_rows += done ? 1 : 0;
+        if (done) {
+            ++m_rows;
+            shiftJustDeleted(row, 1);
+        }
         endInsertRows();
         if (!done) {
             refill();
@@ -48,21 +52,32 @@ class JobModel : public QAbstractTableModel {
     bool removeRow(int row, Apply apply) {
         beginRemoveRows(QModelIndex(), row, row);
         const bool done = apply();
-        m_rows -= done ? 1 : 0;
+        if (done) {
+            --m_rows;
+            shiftJustDeleted(row, -1);
+        }
         endRemoveRows();
         if (!done) {
             refill();
         }
         return done;
     }
-    // A record changed in place.
-    void changed(int row);
+    // Records `first` to `last` (or `first` alone) changed in place.
+    void changed(int first, int last = -1);
+    // Rows just deleted show as deleted incomplete until the next fill
+    // (`on`), or as their record says again (not `on`).
+    void showJustDeleted(const std::vector<int>& rows, bool on);
+    bool justDeleted(int row) const;
 
   private:
     JobSlots& m_slots;
     int m_slot;
     // The rows the view knows: the slot's count when the view last heard of it.
     int m_rows = 0;
+    // The rows shown deleted since the last fill, sorted; they move with
+    // the insertions and removals before them.
+    std::vector<int> m_justDeleted;
+    void shiftJustDeleted(int row, int by);
 };
 
 }  // namespace linvale::app

@@ -1,5 +1,7 @@
 #include "record_edits.h"
 
+#include <algorithm>
+
 namespace linvale::app::edits {
 
 namespace {
@@ -73,17 +75,34 @@ bool updateRecord(const Job& job, int index, const SurveyRecord& record) {
     return true;
 }
 
-bool markRecord(const Job& job, int index, int action) {
-    int err = 0;
-    MarkEntry(job.slot, index, action, &err);
-    if (err != 0) {
-        return false;
+int setStatuses(const Job& job, const std::vector<int>& rows, const std::vector<int>& statuses) {
+    JobSlot& slot = job.jobs[job.slot];
+    int written = 0;
+    int first = slot.recordCount;
+    int last = -1;
+    for (std::size_t i = 0; i < rows.size() && i < statuses.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= slot.recordCount) {
+            continue;
+        }
+        SurveyRecord r = recordAt(job, rows[i]);
+        r.Status = statuses[i];
+        int err = 0;
+        UpdateRecordInCont(&r, job.slot, rows[i], &err);
+        if (err != 0) {
+            continue;
+        }
+        ++written;
+        first = std::min(first, rows[i]);
+        last = std::max(last, rows[i]);
     }
-    changedJob(job, recordAt(job, index).SC);
-    if (job.model != nullptr) {
-        job.model->changed(index);
+    if (written > 0) {
+        slot.modified = true;
+        slot.needsRecalculation = true;
+        if (job.model != nullptr) {
+            job.model->changed(first, last);
+        }
     }
-    return true;
+    return written;
 }
 
 }  // namespace linvale::app::edits

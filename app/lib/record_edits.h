@@ -7,6 +7,8 @@
 #include "job_model.h"
 #include "job_slots.h"
 
+#include <vector>
+
 namespace linvale::app::edits {
 
 // The job a change applies to: its slot and the model of its window (null
@@ -24,7 +26,9 @@ bool insertRecord(const Job& job, int position, const SurveyRecord& record);
 bool removeRecord(const Job& job, int position);
 // Overwrites record `index`.
 bool updateRecord(const Job& job, int index, const SurveyRecord& record);
-// Marks record `index` deleted (action 1) or active (action 2).
-bool markRecord(const Job& job, int index, int action);
+// Gives record rows[i] the status statuses[i], every other byte kept; the
+// model hears of the whole range once. Marks the job modified and in need of
+// a calculation. The number of records written.
+int setStatuses(const Job& job, const std::vector<int>& rows, const std::vector<int>& statuses);
 
 }  // namespace linvale::app::edits

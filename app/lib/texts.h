@@ -5,6 +5,14 @@
 
 namespace linvale::app {
 
+// The names of the undo steps, after "Undo " and "Redo " in the Edit menu.
+namespace step {
+inline constexpr const char* kDeleteRecord = "Delete Record";
+inline constexpr const char* kUndeleteRecord = "Undelete Record";
+inline constexpr const char* kInsertRecord = "Insert Record";
+inline constexpr const char* kAppendRecord = "Append Record";
+}  // namespace step
+
 // A text of the string table: its id and its words.
 struct Text {
     int id;

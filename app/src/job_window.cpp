@@ -15,11 +15,11 @@ JobWindow::JobWindow(JobSlots& jobs, int slot, const QFont& font,
                      std::function<bool(JobWindow&)> mayClose,
                      std::function<void(JobWindow&)> closed)
     : m_slot(slot),
-      m_model(jobs, slot),
+      m_document(jobs, slot),
       m_mayClose(std::move(mayClose)),
       m_closed(std::move(closed)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_view.setModel(&m_model);
+    m_view.setModel(&m_document.model());
     m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view.setShowGrid(false);

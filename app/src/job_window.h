@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "job_model.h"
+#include "job_document.h"
 
 namespace linvale::app {
 
@@ -25,7 +25,8 @@ class JobWindow : public QMdiSubWindow {
               std::function<void(JobWindow&)> closed);
 
     int slot() const { return m_slot; }
-    JobModel& model() { return m_model; }
+    JobDocument& document() { return m_document; }
+    JobModel& model() { return m_document.model(); }
     QTableView& view() { return m_view; }
     // The rows selected in the list, in order.
     std::vector<int> selectedRows() const;
@@ -38,7 +39,7 @@ class JobWindow : public QMdiSubWindow {
 
   private:
     int m_slot;
-    JobModel m_model;
+    JobDocument m_document;
     QTableView m_view;
     QStatusBar m_status;
     std::function<bool(JobWindow&)> m_mayClose;

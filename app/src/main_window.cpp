@@ -136,6 +136,7 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
     connect(&m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (auto* job = dynamic_cast<JobWindow*>(sub)) {
             m_jobs.setActive(job->slot());
+            m_undo.setActiveStack(&job->document().undoStack());
         }
         updateCaptions();
         updateActions();
@@ -211,6 +212,12 @@ void MainWindow::createActions() {
         }
     });
     connect(m_actions[command::kExit], &QAction::triggered, this, &QWidget::close);
+    // Undo and Redo act on the active job's stack and name its step.
+    m_undoAction = m_undo.createUndoAction(this, QStringLiteral("&Undo"));
+    m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    m_redoAction = m_undo.createRedoAction(this, QStringLiteral("&Redo"));
+    m_redoAction->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     for (const int id : kNotYet) {
         m_actions[id]->setEnabled(false);
     }
@@ -230,9 +237,12 @@ void MainWindow::createMenus() {
         {command::kNewJob, command::kOpenJob, command::kSaveJob, command::kSaveJobAs, 0,
          command::kImportJob, command::kExportJob, 0, command::kPageSetup, command::kPrintPreview,
          command::kPrintReport, 0, command::kProperties, 0, command::kExit});
-    add(menuBar()->addMenu(QStringLiteral("&Edit")),
-        {command::kDeleteRecord, command::kUndeleteRecord, 0, command::kInsertRecord,
-         command::kAppendRecord, 0, command::kFindReplace});
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(m_undoAction);
+    edit->addAction(m_redoAction);
+    edit->addSeparator();
+    add(edit, {command::kDeleteRecord, command::kUndeleteRecord, 0, command::kInsertRecord,
+               command::kAppendRecord, 0, command::kFindReplace});
     add(menuBar()->addMenu(QStringLiteral("&Transfer")),
         {command::kRecorderToPc, command::kPcToRecorder, 0, command::kCommSettings});
     add(menuBar()->addMenu(QStringLiteral("&Process")),
@@ -427,6 +437,7 @@ JobWindow* MainWindow::openWindow(int slot) {
         [this](JobWindow& w) { jobWindowClosed(w); });
     m_windows[static_cast<std::size_t>(slot)] = window;
     m_area.addSubWindow(window);
+    m_undo.addStack(&window->document().undoStack());
     // Beside the record editor, which stands at the right edge.
     window->resize(std::max(400, m_area.width() - 340), std::max(300, m_area.height() - 20));
     window->show();
@@ -764,7 +775,11 @@ bool MainWindow::saveTo(int slot, const std::string& path) {
         return false;
     }
     addRecentJob(path);
-    job.modified = false;
+    if (JobWindow* w = window(slot)) {
+        w->document().saved();
+    } else {
+        job.modified = false;
+    }
     return true;
 }
 
@@ -956,8 +971,10 @@ bool MainWindow::calculate(int slot) {
         if (current.isValid()) {
             w->view().selectRow(current.row());
         }
+        w->document().changedOutsideUndo();
+    } else {
+        job.modified = true;
     }
-    job.modified = true;
     job.needsRecalculation = false;
     updateActions();
     return true;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QUndoGroup>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class MainWindow : public QMainWindow {
     EditorWindow* editor() const { return m_editor; }
     QMdiArea& area() { return m_area; }
     QString statusText() const;
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
     // The calculation log, in the application folder.
     std::string reprocessLog() const;
 
@@ -104,6 +107,9 @@ class MainWindow : public QMainWindow {
     QMdiArea m_area;
     QLabel m_message;
     std::map<int, QAction*> m_actions;
+    QUndoGroup m_undo;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     frontend::JobNames m_names;
 };
 

@@ -19,14 +19,15 @@
 #include "file_dialogs.h"
 #include "job_dialogs.h"
 #include "job_model.h"
-#include "linvale/test/job_settings.h"
 #include "qt_host.h"
 #include "record_edits.h"
 #include "settings_dialogs.h"
+#include "slot_job.h"
 #include "startup_dialogs.h"
 
 using namespace linvale;
 using namespace linvale::app;
+using namespace linvale::app::test;
 namespace fs = std::filesystem;
 
 class WidgetsTest : public QObject {
@@ -47,37 +48,6 @@ class WidgetsTest : public QObject {
     void duplicatePointDialogKeepsRefusedAnswers();
     void transferWindowRunsUntilTheWorkerEnds();
 };
-
-namespace {
-
-SurveyRecord record(int sc, const char* name) {
-    SurveyRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.SC = sc;
-    std::strcpy(r.PtNum, name);
-    r.HA = r.VA = r.SD = r.HI = r.HT = r.Razim = r.TrueAz = LV_NO_VALUE;
-    r.Northing = 100.0;
-    r.Easting = 200.0;
-    r.Elev = 10.0;
-    return r;
-}
-
-// A job in slot 0 of the core library and of the program, for one test.
-struct SlotJob {
-    JobSlots jobs{4};
-    SlotJob() {
-        int err = 0;
-        CreateJob(0, &err);
-        jobs[0].free = false;
-        jobs[0].settings = test::metreDegrees();
-    }
-    ~SlotJob() {
-        int err = 0;
-        DeleteTheJob(0, &err);
-    }
-};
-
-}  // namespace
 
 void WidgetsTest::modelReadsRecordsOnDemand() {
     SlotJob job;
@@ -127,13 +97,12 @@ void WidgetsTest::editsMarkTheJob() {
     QCOMPARE(job.jobs[0].recordCount, 1);
     QCOMPARE(inserted, 2);
     QCOMPARE(removed, 1);
-    QVERIFY(edits::markRecord(edit, 0, 1));
+    QCOMPARE(edits::setStatuses(edit, {0, 3}, {LV_STATUS_DELETED, LV_STATUS_DELETED}), 1);
     QCOMPARE(model.record(0).Status, LV_STATUS_DELETED);
-    QVERIFY(!edits::markRecord(edit, 3, 1));
 }
 
 void WidgetsTest::unitsDialog() {
-    JobSettings scratch = test::metreDegrees();
+    JobSettings scratch = metreDegrees();
     scratch.angle_unit = 'L';
     {
         UnitsDialog dialog(scratch);
@@ -253,7 +222,7 @@ void WidgetsTest::jobSummary() {
     JobSlot slot;
     slot.title = "Site B.LVJ";
     slot.recordCount = 42;
-    slot.settings = test::metreDegrees();
+    slot.settings = metreDegrees();
     slot.settings.scale_adjust = 1;
     slot.settings.scale_factor = 0.9996;
     slot.settings.cr_adjust = 0;

@@ -1,0 +1,32 @@
+// The changes a user makes to a job's records, each one undoable step on the
+// job's undo stack: the record editor, the record entry dialog, Delete and
+// Undelete Record, and later find and replace and COGO call these; none of
+// them writes the job directly. Undo gives back the records byte for byte.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "job_document.h"
+
+namespace linvale::app::commands {
+
+// Overwrites record `index` with `after`. Steps of one field typed into one
+// record (the same `field`, not -1) in a row merge into one undo step, named
+// `name`. False when the core library refuses (nothing changed, no step).
+bool editRecord(JobDocument& document, int index, const SurveyRecord& after, const QString& name,
+                int field = -1);
+
+// Stores `record` before `position` (the record count appends). False when
+// the core library refuses.
+bool insertRecord(JobDocument& document, int position, const SurveyRecord& record,
+                  const QString& name);
+
+// Deletes (active and invalid records become deleted, incomplete ones
+// deleted incomplete) or undeletes (the reverse) the records of `rows`, in
+// one step; rows whose status does not change are left alone. The number of
+// records changed (no step when none).
+int deleteRecords(JobDocument& document, const std::vector<int>& rows);
+int undeleteRecords(JobDocument& document, const std::vector<int>& rows);
+
+}  // namespace linvale::app::commands

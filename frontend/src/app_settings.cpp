@@ -282,6 +282,11 @@ ApplicationSettings loadApplicationSettings(const Profile& profile) {
         s.fontName = font;
     }
     s.fontSize = std::clamp(profile.getInt("Font", "Size", s.fontSize), kMinFontSize, kMaxFontSize);
+    for (auto [name, value] :
+         {std::pair{"Dist", &s.distanceDisplay}, {"Angle", &s.angleNotation}}) {
+        const int stored = profile.getInt("Input/Display", name, 0);
+        *value = stored == 1 ? 1 : 0;
+    }
     readPortField(profile, "Port", s.port.port);
     readPortField(profile, "Baud", s.port.baud);
 

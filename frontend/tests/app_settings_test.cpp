@@ -260,6 +260,8 @@ TEST_F(AppSettings, BadValuesTakeTheirDefaults) {
     const Field fontSize = [](const ApplicationSettings& s) { return s.fontSize; };
     const Field height = [](const ApplicationSettings& s) { return s.exportOptions.textHeight; };
     const Field precision = [](const ApplicationSettings& s) { return s.exportOptions.precision; };
+    const Field display = [](const ApplicationSettings& s) { return s.distanceDisplay; };
+    const Field notation = [](const ApplicationSettings& s) { return s.angleNotation; };
     struct Case {
         std::string_view section;
         std::string_view name;
@@ -317,6 +319,11 @@ TEST_F(AppSettings, BadValuesTakeTheirDefaults) {
         {"Export Settings", "Precision", 1, precision, 1},
         {"Export Settings", "Precision", 0, precision, 4},
         {"Export Settings", "Precision", 10, precision, 4},
+        {"Input/Display", "Dist", 1, display, 1},
+        {"Input/Display", "Dist", 2, display, 0},
+        {"Input/Display", "Dist", "1", display, 0},
+        {"Input/Display", "Angle", 1, notation, 1},
+        {"Input/Display", "Angle", -1, notation, 0},
     };
     for (const Case& c : cases) {
         const test::TempDir dir;

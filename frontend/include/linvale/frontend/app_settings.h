@@ -98,6 +98,11 @@ struct ApplicationSettings {
     std::string helpPath;                                      // "Help"/"Path"
     std::string fontName = "Courier New";                      // "Font"/"Name"
     int fontSize = 12;                                         // "Font"/"Size", 6 to 72
+    // Program-wide display choices, written when the user applies them:
+    // distances in the record list and value fields as feet and inches (0)
+    // or decimals (1); directions as azimuths (0) or bearings (1).
+    int distanceDisplay = 0;  // "Input/Display"/"Dist"
+    int angleNotation = 0;    // "Input/Display"/"Angle"
     // "Comms" "Port" and "Baud"; parity "n", data bits "8" and stop bits "1"
     // are fixed and never stored.
     PortSettings port;

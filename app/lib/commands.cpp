@@ -3,6 +3,7 @@
 #include <QUndoCommand>
 #include <cstring>
 
+#include "linvale/frontend/record_forms.h"
 #include "texts.h"
 
 namespace linvale::app::commands {
@@ -116,29 +117,6 @@ class SetStatuses : public QUndoCommand {
     bool m_deleting;
 };
 
-int deletedStatus(int status) {
-    switch (status) {
-        case LV_STATUS_ACTIVE:
-        case LV_STATUS_INVALID:
-            return LV_STATUS_DELETED;
-        case LV_STATUS_INCOMPLETE:
-            return LV_STATUS_DELETED_INCOMPLETE;
-        default:
-            return status;
-    }
-}
-
-int undeletedStatus(int status) {
-    switch (status) {
-        case LV_STATUS_DELETED:
-            return LV_STATUS_ACTIVE;
-        case LV_STATUS_DELETED_INCOMPLETE:
-            return LV_STATUS_INCOMPLETE;
-        default:
-            return status;
-    }
-}
-
 int changeStatuses(JobDocument& document, const std::vector<int>& rows, bool deleting) {
     std::vector<int> changed;
     std::vector<int> before;
@@ -149,7 +127,8 @@ int changeStatuses(JobDocument& document, const std::vector<int>& rows, bool del
             continue;
         }
         const int status = recordAt(document.slot(), row).Status;
-        const int next = deleting ? deletedStatus(status) : undeletedStatus(status);
+        const int next =
+            deleting ? frontend::deletedStatus(status) : frontend::undeletedStatus(status);
         if (next != status) {
             changed.push_back(row);
             before.push_back(status);
@@ -187,6 +166,25 @@ bool insertRecord(JobDocument& document, int position, const SurveyRecord& recor
     bool made = false;
     document.undoStack().push(new InsertRecord(document, position, record, name, &made));
     return made;
+}
+
+bool reparseRecord(JobDocument& document, int index, const std::string& line, const QString& name) {
+    if (index < 0 || index >= document.job().recordCount) {
+        return false;
+    }
+    // The core reads the line straight into the job: the record it makes is
+    // taken, the old one put back, and the change made as one step.
+    const SurveyRecord before = recordAt(document.slot(), index);
+    if (ReParseSingleRecord(document.slot(), &document.job().settings, line.c_str(), index) != 1) {
+        return false;
+    }
+    const SurveyRecord after = recordAt(document.slot(), index);
+    if (std::memcmp(&before, &after, sizeof after) == 0) {
+        return true;  // read as it was: no step
+    }
+    int err = 0;
+    UpdateRecordInCont(&before, document.slot(), index, &err);
+    return editRecord(document, index, after, name);
 }
 
 int deleteRecords(JobDocument& document, const std::vector<int>& rows) {

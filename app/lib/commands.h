@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "job_document.h"
@@ -16,6 +17,11 @@ namespace linvale::app::commands {
 // `name`. False when the core library refuses (nothing changed, no step).
 bool editRecord(JobDocument& document, int index, const SurveyRecord& after, const QString& name,
                 int field = -1);
+
+// Reads `line` (a raw-format line) into record `index` in the job's
+// settings, valid or invalid, as one step. False when the record does not
+// exist.
+bool reparseRecord(JobDocument& document, int index, const std::string& line, const QString& name);
 
 // Stores `record` before `position` (the record count appends). False when
 // the core library refuses.

@@ -1,13 +1,18 @@
 // The records of one job as a list model: one row per record of the core
-// job, each formatted when the view asks for it - the model holds no text
-// and no widget per row, so a job of a million records costs the view
-// nothing but the rows on screen.
+// job in four columns whose meaning follows the record's type, each cell
+// formatted when the view asks for it. The model holds no text and no widget
+// per row, so a job of a million records costs the view nothing but the rows
+// on screen.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <array>
 #include <vector>
 
 #include "job_slots.h"
+#include "linvale/frontend/record_rows.h"
+#include "linvale/frontend/value_text.h"
 
 namespace linvale::app {
 
@@ -27,9 +32,25 @@ class JobModel : public QAbstractTableModel {
 
     // The record of a row, read from the core job.
     SurveyRecord record(int row) const;
+    // The four texts of a row, and the style (0 to 5) it is drawn in.
+    frontend::RowCells cells(int row) const;
+    int style(int row) const;
+
+    // How heights show: the distance display mode and the other answers of
+    // the record list to the value fields' format questions.
+    const frontend::ValueFormat& valueFormat() const { return m_format; }
+    void setValueFormat(const frontend::ValueFormat& format);
+    // The font of style 0; the other styles are its bold, italic and regular
+    // forms.
+    void setBaseFont(const QFont& font);
+
+    // The headings follow the type of the selected row; a row of a type
+    // without headings of its own leaves them as they are.
+    void setHeadingsFor(int row);
+    std::array<QString, 4> headings() const { return m_headings; }
 
     // After a change of the whole job (a calculation, new settings): every
-    // row is read again as the view needs it.
+    // row is read anew as the view needs it.
     void refill();
     // A record inserted at `row` or removed from it by `apply`, which changes
     // the core job and says whether it did; the view hears of it before and
@@ -42,6 +63,7 @@ class JobModel : public QAbstractTableModel {
             ++m_rows;
             shiftJustDeleted(row, 1);
         }
+        forget();
         endInsertRows();
         if (!done) {
             refill();
@@ -56,6 +78,7 @@ class JobModel : public QAbstractTableModel {
             --m_rows;
             shiftJustDeleted(row, -1);
         }
+        forget();
         endRemoveRows();
         if (!done) {
             refill();
@@ -70,6 +93,17 @@ class JobModel : public QAbstractTableModel {
     bool justDeleted(int row) const;
 
   private:
+    void shiftJustDeleted(int row, int by);
+    // The row read last, kept because the view asks for each cell and role
+    // of a row in turn.
+    struct CachedRow {
+        int row = -1;
+        SurveyRecord record;
+        frontend::RowCells cells;
+    };
+    const CachedRow& cached(int row) const;
+    void forget() { m_cache.row = -1; }
+
     JobSlots& m_slots;
     int m_slot;
     // The rows the view knows: the slot's count when the view last heard of it.
@@ -77,7 +111,10 @@ class JobModel : public QAbstractTableModel {
     // The rows shown deleted since the last fill, sorted; they move with
     // the insertions and removals before them.
     std::vector<int> m_justDeleted;
-    void shiftJustDeleted(int row, int by);
+    frontend::ValueFormat m_format;
+    std::array<QFont, 6> m_fonts;
+    std::array<QString, 4> m_headings;
+    mutable CachedRow m_cache;
 };
 
 }  // namespace linvale::app

@@ -1,6 +1,22 @@
 #include "job_slots.h"
 
+#include <algorithm>
+
+#include "linvale/frontend/record_rows.h"
+
 namespace linvale::app {
+
+bool NameCheckMarks::lists(int record) const {
+    return std::binary_search(records.begin(), records.end(), record);
+}
+
+std::string NameCheckMarks::statusText(int record, const char* currentName) const {
+    if (!lists(record)) {
+        return {};
+    }
+    const bool corrected = CheckPointNameCompatibility(currentName, numericOnly, maxLength) == 0;
+    return frontend::nameIncompatibleStatus(format, corrected);
+}
 
 void JobSlot::release() {
     *this = JobSlot{};

@@ -20,6 +20,20 @@ struct CoordTableDeleter {
 };
 using CoordTable = std::unique_ptr<CoordTbl, CoordTableDeleter>;
 
+// The records whose names the last export's point-name check listed, with
+// the format and its criteria, so that the record list marks them and says
+// whether a name has been corrected since.
+struct NameCheckMarks {
+    std::vector<int> records;  // sorted
+    std::string format;
+    int numericOnly = 0;
+    int maxLength = 0;
+
+    bool lists(int record) const;
+    // The status text of `record` (empty when it is not listed).
+    std::string statusText(int record, const char* currentName) const;
+};
+
 struct JobSlot {
     bool free = true;
     std::string path;   // the job file
@@ -35,6 +49,7 @@ struct JobSlot {
     // The point-name compatibility log of the last export, for View
     // Upload/Export Log; empty when there is none.
     std::vector<std::string> compatibilityLog;
+    NameCheckMarks nameCheck;
 
     // Back to free, with the coordinate table released.
     void release();

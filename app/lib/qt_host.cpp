@@ -178,6 +178,16 @@ class DuplicatePointWindow : public QDialog {
 
 }  // namespace
 
+ui::Answer say(QWidget* owner, const std::string& text, ui::Icon icon, ui::Buttons buttons,
+               ui::Answer defaultAnswer) {
+    ui::MessageBox box;
+    box.text = text;
+    box.icon = icon;
+    box.buttons = buttons;
+    box.defaultAnswer = defaultAnswer;
+    return ui::host().message(handleOf(owner), box);
+}
+
 ui::Answer QtHost::message(LvWindow* owner, const ui::MessageBox& box) {
     return onUserInterfaceThread<ui::Answer>([&] { return showMessage(widgetOf(owner), box); });
 }

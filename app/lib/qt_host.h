@@ -24,6 +24,11 @@ inline LvWindow* handleOf(QWidget* widget) {
     return reinterpret_cast<LvWindow*>(widget);
 }
 
+// Shows a message of the program (caption "Linvale") through the installed
+// host, so that tests script the answer.
+ui::Answer say(QWidget* owner, const std::string& text, ui::Icon icon = ui::Icon::None,
+               ui::Buttons buttons = ui::Buttons::Ok, ui::Answer defaultAnswer = ui::Answer::Ok);
+
 // Receives the calculation's progress: the window the program hands to
 // SetProgressDlg is a widget that implements this.
 class ProgressReceiver {

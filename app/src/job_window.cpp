@@ -2,8 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QHeaderView>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,29 +17,16 @@ JobWindow::JobWindow(JobSlots& jobs, int slot, const QFont& font,
       m_mayClose(std::move(mayClose)),
       m_closed(std::move(closed)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_view.setModel(&m_document.model());
-    m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view.setShowGrid(false);
-    m_view.setWordWrap(false);
-    m_view.horizontalHeader()->hide();
-    m_view.setTextElideMode(Qt::ElideNone);
-    m_view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Rows of one height: the view never measures a row it does not show.
+    // The record view font of the settings; a face that is not installed, or
+    // not of fixed pitch, gives the system's fixed font at that size.
     QFont listFont = font;
     if (!QFontInfo(listFont).fixedPitch()) {
         listFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         listFont.setPointSize(font.pointSize());
     }
+    m_document.model().setBaseFont(listFont);
     m_view.setFont(listFont);
-    // As wide as the longest line a record gives, measured once from the
-    // font, never from the rows (a million rows are never measured).
-    m_view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view.horizontalHeader()->resizeSection(
-        0, m_view.fontMetrics().horizontalAdvance(QString(140, QLatin1Char('0'))));
-    m_view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view.verticalHeader()->setDefaultSectionSize(m_view.fontMetrics().height() + 4);
-    m_view.verticalHeader()->hide();
+    m_view.setJobModel(&m_document.model());
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,12 +38,15 @@ JobWindow::JobWindow(JobSlots& jobs, int slot, const QFont& font,
 }
 
 std::vector<int> JobWindow::selectedRows() const {
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_view.selectionModel()->selectedRows()) {
-        rows.push_back(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return m_view.selectedRecords();
+}
+
+void JobWindow::setStatusText(const QString& text) {
+    m_status.showMessage(text);
+}
+
+QString JobWindow::statusText() const {
+    return m_status.currentMessage();
 }
 
 void JobWindow::setTitle(const QString& title) {
@@ -83,9 +71,25 @@ void JobWindow::closeEvent(QCloseEvent* event) {
 }
 
 EditorWindow::EditorWindow() {
-    setWidget(new QLabel);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(&m_editor);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    resize(300, 420);
+    // No larger than it opens.
+    resize(sizeHint());
+    setMaximumSize(sizeHint().expandedTo(QSize(340, 480)));
+}
+
+void EditorWindow::closeWithoutAsking() {
+    m_closing = true;
+    close();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closing && !pendingRecordCheck()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void EditorWindow::setTitle(const QString& title) {

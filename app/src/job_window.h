@@ -5,11 +5,12 @@
 
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QTableView>
 #include <functional>
 #include <vector>
 
 #include "job_document.h"
+#include "record_editor.h"
+#include "record_view.h"
 
 namespace linvale::app {
 
@@ -27,10 +28,13 @@ class JobWindow : public QMdiSubWindow {
     int slot() const { return m_slot; }
     JobDocument& document() { return m_document; }
     JobModel& model() { return m_document.model(); }
-    QTableView& view() { return m_view; }
+    RecordView& view() { return m_view; }
     // The rows selected in the list, in order.
     std::vector<int> selectedRows() const;
     void setTitle(const QString& title);
+    // The window's own status bar (the point-name text of the current row).
+    void setStatusText(const QString& text);
+    QString statusText() const;
     // Closes without asking (the job has been dealt with already).
     void closeWithoutAsking();
 
@@ -40,25 +44,36 @@ class JobWindow : public QMdiSubWindow {
   private:
     int m_slot;
     JobDocument m_document;
-    QTableView m_view;
+    RecordView m_view;
     QStatusBar m_status;
     std::function<bool(JobWindow&)> m_mayClose;
     std::function<void(JobWindow&)> m_closed;
     bool m_asked = false;
 };
 
-// The record editor window, "Editor - <title>": one for the whole program.
-// Its form comes with record editing; until then it shows the job it
-// belongs to and agrees to every pending-record check.
+// The record editor window, "Editor - <title>": one for the whole program,
+// showing the record current in the active job's list. It cannot be closed
+// while the record it shows is incomplete.
 class EditorWindow : public QMdiSubWindow {
     Q_OBJECT
 
   public:
     EditorWindow();
+    RecordEditor& editor() { return m_editor; }
     void setTitle(const QString& title);
-    // Whether a command may go on: an incomplete record being edited would
-    // refuse (and say why).
-    bool pendingRecordCheck() const { return true; }
+    // Whether a command may go on: an incomplete record refuses (and says why).
+    bool pendingRecordCheck(bool recheckName = false) {
+        return m_editor.pendingRecordCheck(recheckName);
+    }
+    // Closes without the check (the last job has closed).
+    void closeWithoutAsking();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    RecordEditor m_editor;
+    bool m_closing = false;
 };
 
 }  // namespace linvale::app

@@ -7,16 +7,19 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "commands.h"
 #include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/export_routing.h"
 #include "linvale/frontend/file_errors.h"
 #include "linvale/frontend/import_routing.h"
 #include "linvale/frontend/name_check.h"
+#include "linvale/frontend/record_forms.h"
 #include "linvale/platform/text.h"
 #include "qt_host.h"
 #include "record_edits.h"
@@ -29,16 +32,6 @@ using frontend::DialogFilter;
 using frontend::DialogPurpose;
 
 namespace {
-
-ui::Answer say(QWidget* owner, const std::string& text, ui::Icon icon = ui::Icon::None,
-               ui::Buttons buttons = ui::Buttons::Ok, ui::Answer defaultAnswer = ui::Answer::Ok) {
-    ui::MessageBox box;
-    box.text = text;
-    box.icon = icon;
-    box.buttons = buttons;
-    box.defaultAnswer = defaultAnswer;
-    return ui::host().message(handleOf(owner), box);
-}
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -94,26 +87,12 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kPageSetup,
-    command::kPrintPreview,
-    command::kPrintReport,
-    command::kDeleteRecord,
-    command::kUndeleteRecord,
-    command::kInsertRecord,
-    command::kAppendRecord,
-    command::kFindReplace,
-    command::kRecorderToPc,
-    command::kPcToRecorder,
-    command::kAsciiSettings,
-    command::kDxfSettings,
-    command::kCivilSoftSettings,
-    command::kFbkSettings,
-    command::kJobSettings,
-    command::kCodeListTool,
-    command::kPointDirectionDistance,
-    command::kPointToPointInverse,
-    command::kIntersection,
-    command::kHelpContents,
+    command::kPageSetup,           command::kPrintPreview,      command::kPrintReport,
+    command::kInsertRecord,        command::kAppendRecord,      command::kFindReplace,
+    command::kRecorderToPc,        command::kPcToRecorder,      command::kAsciiSettings,
+    command::kDxfSettings,         command::kCivilSoftSettings, command::kFbkSettings,
+    command::kJobSettings,         command::kCodeListTool,      command::kPointDirectionDistance,
+    command::kPointToPointInverse, command::kIntersection,      command::kHelpContents,
 };
 
 }  // namespace
@@ -134,9 +113,26 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
     createToolBar();
     createStatusBar();
     connect(&m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        QMdiSubWindow* left = m_activeWindow;
+        m_activeWindow = sub;
+        // The user cannot leave an incomplete record for another window.
+        if (left != nullptr && left == m_editor && sub != nullptr && sub != m_editor &&
+            !m_editor->pendingRecordCheck(true)) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_editor != nullptr) {
+                    m_area.setActiveSubWindow(m_editor);
+                }
+            });
+            return;
+        }
         if (auto* job = dynamic_cast<JobWindow*>(sub)) {
+            const bool changed = m_jobs.active() != job->slot();
             m_jobs.setActive(job->slot());
             m_undo.setActiveStack(&job->document().undoStack());
+            if (changed ||
+                (m_editor != nullptr && m_editor->editor().document() != &job->document())) {
+                showInEditor(*job, job->view().currentRow());
+            }
         }
         updateCaptions();
         updateActions();
@@ -212,6 +208,10 @@ void MainWindow::createActions() {
         }
     });
     connect(m_actions[command::kExit], &QAction::triggered, this, &QWidget::close);
+    connect(m_actions[command::kDeleteRecord], &QAction::triggered, this,
+            [this] { deleteRecords(false); });
+    connect(m_actions[command::kUndeleteRecord], &QAction::triggered, this,
+            [this] { deleteRecords(true); });
     // Undo and Redo act on the active job's stack and name its step.
     m_undoAction = m_undo.createUndoAction(this, QStringLiteral("&Undo"));
     m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -334,7 +334,7 @@ void MainWindow::setStatusText(const QString& text) {
     m_message.setText(text);
 }
 
-bool MainWindow::pendingRecordCheck() const {
+bool MainWindow::pendingRecordCheck() {
     return m_editor == nullptr || m_editor->pendingRecordCheck();
 }
 
@@ -349,6 +349,14 @@ void MainWindow::updateActions() {
                                                active->needsRecalculation);
     m_actions[command::kViewExportLog]->setEnabled(active != nullptr &&
                                                    !active->compatibilityLog.empty());
+    // Delete Record for a shown record that is not deleted, Undelete Record
+    // for one that is.
+    const bool shown = m_editor != nullptr && m_editor->editor().document() != nullptr;
+    const bool deleted = shown && frontend::isDeletedStatus(m_editor->editor().editRecord().Status);
+    m_actions[command::kInsertRecord]->setEnabled(open);
+    m_actions[command::kAppendRecord]->setEnabled(open);
+    m_actions[command::kDeleteRecord]->setEnabled(open && !deleted);
+    m_actions[command::kUndeleteRecord]->setEnabled(open && deleted);
 }
 
 void MainWindow::updateCaptions() {
@@ -443,14 +451,37 @@ JobWindow* MainWindow::openWindow(int slot) {
     window->show();
     m_jobs.setActive(slot);
     m_area.setActiveSubWindow(window);
-    connect(window->view().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    RecordView& view = window->view();
+    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateActions(); });
-    // Every change of the job's records reaches the commands' enabling.
+    connect(&view, &RecordView::recordChosen, this,
+            [this, window](int row) { recordChosen(*window, row); });
+    connect(&view, &RecordView::editRequested, this,
+            [this, window](int row) { editRecord(*window, row); });
+    connect(&view, &RecordView::deleteRequested, this, [this] { trigger(command::kDeleteRecord); });
+    // Every change of the job's records reaches the editor (an undo, a
+    // refill) and the commands' enabling.
     JobModel* model = &window->model();
+    auto followRows = [this, window] {
+        if (m_editor != nullptr && m_editor->editor().document() == &window->document()) {
+            showInEditor(*window, window->view().currentRow());
+        }
+        updateActions();
+    };
     for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(model, changed, this, [this] { updateActions(); });
+        connect(model, changed, this, followRows);
     }
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { updateActions(); });
+    connect(model, &QAbstractItemModel::modelReset, this, followRows);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this, window](const QModelIndex& first, const QModelIndex& last) {
+                RecordEditor* editor = m_editor != nullptr ? &m_editor->editor() : nullptr;
+                if (editor != nullptr && editor->document() == &window->document() &&
+                    editor->position() >= first.row() && editor->position() <= last.row()) {
+                    editor->reload();
+                }
+                updateActions();
+            });
+    view.selectRecord(0);
     updateCaptions();
     updateActions();
     return window;
@@ -463,12 +494,111 @@ void MainWindow::ensureEditor() {
         // The editor stands at the right edge of the main window.
         m_editor->move(std::max(0, m_area.width() - m_editor->width() - 2), 0);
         m_editor->show();
-        connect(m_editor, &QObject::destroyed, this, [this] { m_editor = nullptr; });
+        connect(m_editor, &QObject::destroyed, this, [this] {
+            m_editor = nullptr;
+            m_activeWindow = nullptr;
+        });
+        RecordEditor& editor = m_editor->editor();
+        connect(&editor, &RecordEditor::navigationRequested, this, [this](int code) {
+            JobWindow* w = window(m_jobs.active());
+            if (w == nullptr) {
+                return;
+            }
+            const int row = w->view().currentRow();
+            const int last = w->model().rowCount() - 1;
+            switch (code) {
+                case RecordEditor::First:
+                    w->view().selectRecord(0);
+                    break;
+                case RecordEditor::Last:
+                    w->view().selectRecord(last);
+                    break;
+                case RecordEditor::Next:
+                    w->view().selectRecord(std::min(row + 1, last));
+                    break;
+                case RecordEditor::Previous:
+                    w->view().selectRecord(std::max(row - 1, 0));
+                    break;
+                default:
+                    break;
+            }
+        });
+        connect(&editor, &RecordEditor::committed, this, [this] { updateActions(); });
+        connect(&editor, &RecordEditor::nameRechecked, this, [this](int row) {
+            if (JobWindow* w = window(m_jobs.active())) {
+                showNameStatus(*w, row);
+                w->model().changed(row);
+            }
+        });
         if (JobWindow* active = window(m_jobs.active())) {
+            showInEditor(*active, active->view().currentRow());
             m_area.setActiveSubWindow(active);
         }
     }
     updateCaptions();
+}
+
+void MainWindow::showInEditor(JobWindow& w, int row) {
+    if (m_editor != nullptr) {
+        m_editor->editor().showRecord(&w.document(), row, &w.view());
+    }
+    updateActions();
+}
+
+void MainWindow::showNameStatus(JobWindow& w, int row) {
+    const JobSlot& job = m_jobs[w.slot()];
+    if (row < 0 || row >= job.recordCount) {
+        w.setStatusText(QString());
+        return;
+    }
+    const SurveyRecord r = w.model().record(row);
+    w.setStatusText(QString::fromStdString(job.nameCheck.statusText(row, r.PtNum)));
+}
+
+void MainWindow::recordChosen(JobWindow& w, int row) {
+    RecordEditor* editor = m_editor != nullptr ? &m_editor->editor() : nullptr;
+    if (editor != nullptr && editor->document() == &w.document() && editor->position() != row &&
+        editor->position() >= 0 && !m_editor->pendingRecordCheck(true)) {
+        // The incomplete record stays current, and the editor with it.
+        const QSignalBlocker quiet(&w.view());
+        w.view().selectRecord(editor->position());
+        m_area.setActiveSubWindow(m_editor);
+        return;
+    }
+    showInEditor(w, row);
+    showNameStatus(w, row);
+}
+
+void MainWindow::editRecord(JobWindow& w, int row) {
+    if (m_editor != nullptr && m_editor->isMinimized()) {
+        m_editor->showNormal();
+    }
+    ensureEditor();
+    w.view().selectRecord(row);
+    showInEditor(w, row);
+    m_area.setActiveSubWindow(m_editor);
+    if (const auto fields = m_editor->editor().enabledFields(); !fields.empty()) {
+        fields.front()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::deleteRecords(bool undelete) {
+    JobWindow* w = window(m_jobs.active());
+    if (w == nullptr || m_deleting || !pendingRecordCheck()) {
+        return;
+    }
+    m_deleting = true;
+    std::vector<int> rows = w->selectedRows();
+    if (rows.empty() && w->view().currentRow() >= 0) {
+        rows.push_back(w->view().currentRow());
+    }
+    const int changed = undelete ? commands::undeleteRecords(w->document(), rows)
+                                 : commands::deleteRecords(w->document(), rows);
+    m_deleting = false;
+    if (changed > 0) {
+        showInEditor(*w, w->view().currentRow());
+    }
+    updateActions();
 }
 
 void MainWindow::addRecentJob(const std::string& path) {
@@ -919,8 +1049,18 @@ void MainWindow::exportJob() {
             const frontend::NameCheckReport report = frontend::checkPointNames(
                 slot, format->name, format->numericOnly, format->maxLength, selection,
                 m_settings.applicationDirectory);
+            job.nameCheck = {};
             if (!report.empty()) {
                 job.compatibilityLog = report.lines;
+                job.nameCheck = {report.records, std::string(format->name), format->numericOnly,
+                                 format->maxLength};
+                std::sort(job.nameCheck.records.begin(), job.nameCheck.records.end());
+                job.nameCheck.records.erase(
+                    std::unique(job.nameCheck.records.begin(), job.nameCheck.records.end()),
+                    job.nameCheck.records.end());
+                if (jobWindow != nullptr && job.recordCount > 0) {
+                    jobWindow->model().changed(0, job.recordCount - 1);  // the marks
+                }
                 if (!report.logWritten) {
                     say(this, frontend::kCompatibilityLogError.data(), ui::Icon::Warning);
                 }
@@ -1042,6 +1182,10 @@ bool MainWindow::mayCloseJob(JobWindow& w) {
 
 void MainWindow::jobWindowClosed(JobWindow& w) {
     const int slot = w.slot();
+    if (m_editor != nullptr && m_editor->editor().document() == &w.document()) {
+        m_editor->editor().showRecord(nullptr, -1, nullptr);
+    }
+    m_undo.removeStack(&w.document().undoStack());
     m_windows[static_cast<std::size_t>(slot)] = nullptr;
     if (!m_jobs[slot].free) {
         releaseJob(slot);
@@ -1052,7 +1196,7 @@ void MainWindow::jobWindowClosed(JobWindow& w) {
     const int next = m_jobs.firstInUse();
     if (next < 0) {
         if (m_editor != nullptr) {
-            m_editor->close();
+            m_editor->closeWithoutAsking();
             m_editor = nullptr;
         }
     } else if (JobWindow* other = window(next)) {

@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
     void updateActions();
     void updateCaptions();
     void setStatusText(const QString& text);
-    bool pendingRecordCheck() const;
+    bool pendingRecordCheck();
 
     // The commands.
     void newJob();
@@ -93,6 +93,12 @@ class MainWindow : public QMainWindow {
     bool mayCloseJob(JobWindow& window);
     void jobWindowClosed(JobWindow& window);
     void ensureEditor();
+    // The record list and the editor.
+    void showInEditor(JobWindow& window, int row);
+    void showNameStatus(JobWindow& window, int row);
+    void recordChosen(JobWindow& window, int row);
+    void editRecord(JobWindow& window, int row);
+    void deleteRecords(bool undelete);
     void addRecentJob(const std::string& path);
     std::optional<std::string> importTarget(const std::string& source);
     std::vector<FileTypeEntry> fileTypes(frontend::DialogFilter filter) const;
@@ -108,6 +114,8 @@ class MainWindow : public QMainWindow {
     QLabel m_message;
     std::map<int, QAction*> m_actions;
     QUndoGroup m_undo;
+    QMdiSubWindow* m_activeWindow = nullptr;
+    bool m_deleting = false;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     frontend::JobNames m_names;

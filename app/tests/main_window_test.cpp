@@ -262,8 +262,8 @@ void MainWindowTest::openJobAndTheRecentList() {
     QCOMPARE(p.window->statusText(), QString::fromStdString(file));
     JobWindow* w = p.window->window(p.window->jobs().active());
     QCOMPARE(w->model().rowCount(), 5);
-    QCOMPARE(w->model().data(w->model().index(4, 0)).toString(),
-             QStringLiteral("SS,3,1.5000,100.0000,90.00000,90.00000,,TREE"));
+    const frontend::RowCells shot{"Side Shot", "3", "1' 6\"", "TREE"};
+    QCOMPARE(w->model().cells(4), shot);
 
     // Opening it again shows its window; it is not loaded twice.
     p.open(file);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,29 +50,79 @@ class WidgetsTest : public QObject {
     void transferWindowRunsUntilTheWorkerEnds();
 };
 
+// The list model reads each row from the core job when the view asks: four
+// cells by type, the style's font and colour, headings after the selected
+// row, heights in the display mode of the settings.
 void WidgetsTest::modelReadsRecordsOnDemand() {
     SlotJob job;
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(edits::insertRecord({job.jobs, 0, nullptr}, i,
-                                    record(LV_SC_MP, std::to_string(i).c_str())));
-    }
-    JobModel model(job.jobs, 0);
-    QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.columnCount(), 1);
-    QCOMPARE(model.data(model.index(1, 0)).toString(),
-             QStringLiteral("MP,1,,100.0000,200.0000,10.0000,"));
-    QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3);
-    QVERIFY(!model.data(model.index(1, 0), Qt::EditRole).isValid());
-    // A record the job file does not hold (one being entered) shows empty.
+    SurveyRecord shot = record(LV_SC_SS, "12");
+    shot.HT = 1.5;
+    std::strcpy(shot.Code, "FENCE \xC4");  // a byte above 127 is Latin-1
+    SurveyRecord station = record(LV_SC_ST, "1");
+    station.HI = 1.54;
+    SurveyRecord note = record(LV_SC_CO, "");
+    std::strcpy(note.Notes, "bank");
+    SurveyRecord invalid = record(LV_SC_INVALID, "");
+    std::strcpy(invalid.Notes, "CO,Invalid Record: XX,1");
+    invalid.Status = LV_STATUS_INVALID;
     SurveyRecord incomplete = record(LV_SC_SS, "9");
     incomplete.Status = LV_STATUS_INCOMPLETE;
-    QVERIFY(edits::updateRecord({job.jobs, 0, &model}, 2, incomplete));
-    QCOMPARE(model.data(model.index(2, 0)).toString(), QString());
-    // The settings of the job decide the line: easting first for ENZ.
-    job.jobs[0].settings.coord_order = 1;
-    model.refill();
-    QCOMPARE(model.data(model.index(1, 0)).toString(),
-             QStringLiteral("MP,1,,200.0000,100.0000,10.0000,"));
+    const SurveyRecord all[] = {shot, station, note, invalid, incomplete};
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(edits::insertRecord({job.jobs, 0, nullptr}, i, all[i]));
+    }
+    JobModel model(job.jobs, 0);
+    QFont base(QStringLiteral("Monospace"), 10);
+    model.setBaseFont(base);
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.columnCount(), 4);
+    auto text = [&](int row, int column) {
+        return model.data(model.index(row, column)).toString();
+    };
+    QCOMPARE(text(0, 0), QStringLiteral("Side Shot"));
+    QCOMPARE(text(0, 2), QStringLiteral("1' 6\""));
+    QCOMPARE(text(0, 3), QStringLiteral("FENCE \u00C4"));
+    QCOMPARE(text(1, 3), QString());  // a station without backsight
+    QCOMPARE(text(3, 1), QStringLiteral("XX,1"));
+    struct Look {
+        int row;
+        bool bold;
+        bool italic;
+        QColor colour;
+    };
+    const Look looks[] = {{0, true, false, Qt::black},
+                          {2, true, false, QColor(0, 0, 255)},
+                          {3, false, true, QColor(255, 0, 255)},
+                          {4, true, false, QColor(0, 255, 0)}};
+    for (const Look& look : looks) {
+        const QFont font = model.data(model.index(look.row, 1), Qt::FontRole).value<QFont>();
+        QCOMPARE(font.bold(), look.bold);
+        QCOMPARE(font.italic(), look.italic);
+        QCOMPARE(font.family(), base.family());
+        QCOMPARE(model.data(model.index(look.row, 1), Qt::ForegroundRole).value<QBrush>().color(),
+                 look.colour);
+    }
+    // The headings follow the selected row's type; a comment keeps two.
+    QSignalSpy headings(&model, &QAbstractItemModel::headerDataChanged);
+    model.setHeadingsFor(1);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Occupied PN"));
+    QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("BS PN"));
+    model.setHeadingsFor(2);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Desc"));
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QString());
+    QCOMPARE(headings.count(), 2);
+    // Decimal display: every row shows again, from the records.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    frontend::ValueFormat decimal;
+    decimal.distanceMode = 1;
+    model.setValueFormat(decimal);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(text(0, 2), QStringLiteral("1.5000"));
+    QCOMPARE(text(1, 2), QStringLiteral("1.5400"));
+    // A change of a record shows at once (nothing stale is kept).
+    shot.HT = LV_NO_VALUE;
+    QVERIFY(edits::updateRecord({job.jobs, 0, &model}, 0, shot));
+    QCOMPARE(text(0, 2), QString());
 }
 
 void WidgetsTest::editsMarkTheJob() {

@@ -606,8 +606,10 @@ TEST_F(CliTest, ExportFormatsRunTheirExports) {
          "0.0000"
          "                                       ",
          2},
-        {{"sdr"}, "", 9},
-        {{"trps"}, "", 9},
+        // The unreadable line stays an invalid record through the job file
+        // and gives no SDR line.
+        {{"sdr"}, "", 8},
+        {{"trps"}, "", 8},
     };
     for (const Case& c : cases) {
         const std::string out = path("out.txt");

@@ -5,6 +5,7 @@
 
 #include "linvale/frontend/file_errors.h"
 #include "linvale/frontend/profile.h"
+#include "linvale/frontend/record_rows.h"
 #include "linvale/linvale.h"
 
 namespace linvale::frontend {
@@ -103,6 +104,7 @@ ImportOutcome loadDataFile(const std::filesystem::path& source,
         const bool input = isInputFault(err) || jobPath.empty();
         return failure(err, fileErrorText(err, (input ? source : jobPath).string()));
     }
+    restoreWrittenInvalidRecords(job, count);
     return stored(count, 0);
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "linvale/linvale.h"
+
 namespace linvale::frontend {
 
 namespace {
@@ -194,6 +196,21 @@ bool convertToInvalidRecord(SurveyRecord& record) {
         record.Status = LV_STATUS_INVALID;
     }
     return true;
+}
+
+int restoreWrittenInvalidRecords(int job, int count) {
+    int restored = 0;
+    for (int i = 0; i < count; ++i) {
+        SurveyRecord record;
+        std::memset(&record, 0, sizeof record);
+        GetDataFromCont(job, i, &record);
+        if (convertToInvalidRecord(record)) {
+            int err = 0;
+            UpdateRecordInCont(&record, job, i, &err);
+            restored += err == 0 ? 1 : 0;
+        }
+    }
+    return restored;
 }
 
 std::string nameIncompatibleStatus(std::string_view formatName, bool corrected) {

@@ -121,6 +121,12 @@ bool isWrittenInvalidRecord(const SurveyRecord& record);
 // The caller writes the record back into the job.
 bool convertToInvalidRecord(SurveyRecord& record);
 
+// Turns every such comment among the first `count` records of job slot
+// `job` into its invalid record, in the job; the number turned. Whatever
+// loads a job file calls this, so that the program and linvale-cli see the
+// same records.
+int restoreWrittenInvalidRecords(int job, int count);
+
 // The status bar text of a record that is listed in the point-name
 // compatibility log for `formatName`; `corrected` when its name now passes.
 std::string nameIncompatibleStatus(std::string_view formatName, bool corrected);

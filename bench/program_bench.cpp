@@ -60,6 +60,8 @@ class BenchDialogs : public ProgramDialogs {
         return operation();
     }
     bool openTextFile(const std::string&) override { return true; }
+    void enterRecords(frontend::InsertMode, int, const ValueFormatSource*,
+                      const RecordInserter&) override {}
 };
 
 struct Silent : ui::Host {

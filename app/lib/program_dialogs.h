@@ -13,6 +13,7 @@
 #include "file_dialogs.h"
 #include "job_slots.h"
 #include "linvale/records.h"
+#include "record_insertion.h"
 
 namespace linvale::app {
 
@@ -90,6 +91,12 @@ class ProgramDialogs {
     // Opens a text file (a log) in the system's editor; false when nothing
     // could be started.
     virtual bool openTextFile(const std::string& path) = 0;
+    // Insert Record and Append Record: the type chooser titled after `mode`
+    // and the record entry dialog, for a job whose coordinates are in
+    // `coordOrder`; every complete record the user enters goes to `insert`.
+    // Returns when the user closes the chooser.
+    virtual void enterRecords(frontend::InsertMode mode, int coordOrder,
+                              const ValueFormatSource* format, const RecordInserter& insert) = 0;
 };
 
 }  // namespace linvale::app

@@ -125,4 +125,7 @@ bool QtDialogs::openTextFile(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+void QtDialogs::enterRecords(frontend::InsertMode, int, const ValueFormatSource*,
+                             const RecordInserter&) {}
+
 }  // namespace linvale::app

@@ -29,6 +29,8 @@ class QtDialogs : public ProgramDialogs {
     int runPleaseWait(const QString& caption, const QString& line,
                       const std::function<int()>& operation) override;
     bool openTextFile(const std::string& path) override;
+    void enterRecords(frontend::InsertMode mode, int coordOrder, const ValueFormatSource* format,
+                      const RecordInserter& insert) override;
 
   private:
     QWidget* m_parent;

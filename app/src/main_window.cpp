@@ -212,6 +212,10 @@ void MainWindow::createActions() {
             [this] { deleteRecords(false); });
     connect(m_actions[command::kUndeleteRecord], &QAction::triggered, this,
             [this] { deleteRecords(true); });
+    connect(m_actions[command::kInsertRecord], &QAction::triggered, this,
+            [this] { enterRecords(frontend::InsertMode::Insert); });
+    connect(m_actions[command::kAppendRecord], &QAction::triggered, this,
+            [this] { enterRecords(frontend::InsertMode::Append); });
     // Undo and Redo act on the active job's stack and name its step.
     m_undoAction = m_undo.createUndoAction(this, QStringLiteral("&Undo"));
     m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -580,6 +584,22 @@ void MainWindow::editRecord(JobWindow& w, int row) {
     if (const auto fields = m_editor->editor().enabledFields(); !fields.empty()) {
         fields.front()->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void MainWindow::enterRecords(frontend::InsertMode mode) {
+    JobWindow* w = window(m_jobs.active());
+    if (w == nullptr || !pendingRecordCheck()) {
+        return;
+    }
+    const bool insert = mode == frontend::InsertMode::Insert;
+    setStatusText(QLatin1String(insert ? frontend::form_text::kInserting.text
+                                       : frontend::form_text::kAppending.text));
+    m_dialogs.enterRecords(
+        mode, m_jobs[w->slot()].settings.coord_order, &w->view(),
+        [&](const SurveyRecord& record, int sc, bool insertedInRun) {
+            return insertNewRecord(w->document(), w->view(), record, sc, {mode, insertedInRun});
+        });
+    updateActions();
 }
 
 void MainWindow::deleteRecords(bool undelete) {

@@ -16,6 +16,7 @@
 #include "job_slots.h"
 #include "job_window.h"
 #include "linvale/frontend/app_settings.h"
+#include "linvale/frontend/record_forms.h"
 #include "program_dialogs.h"
 
 namespace linvale::app {
@@ -99,6 +100,7 @@ class MainWindow : public QMainWindow {
     void recordChosen(JobWindow& window, int row);
     void editRecord(JobWindow& window, int row);
     void deleteRecords(bool undelete);
+    void enterRecords(frontend::InsertMode mode);
     void addRecentJob(const std::string& path);
     std::optional<std::string> importTarget(const std::string& source);
     std::vector<FileTypeEntry> fileTypes(frontend::DialogFilter filter) const;

@@ -91,6 +91,30 @@ class ScriptedDialogs : public ProgramDialogs {
         opened.push_back(path);
         return true;
     }
+    // Insert Record and Append Record: each call inserts the records of the
+    // next entry of `entries` (type and record) as one run of the entry
+    // dialog, and keeps what the inserter answered.
+    struct Entry {
+        int sc;
+        SurveyRecord record;
+    };
+    std::deque<std::vector<Entry>> entries;
+    std::vector<frontend::InsertMode> entryModes;
+    std::vector<int> inserted;
+    void enterRecords(frontend::InsertMode mode, int, const ValueFormatSource*,
+                      const RecordInserter& insert) override {
+        entryModes.push_back(mode);
+        if (entries.empty()) {
+            return;
+        }
+        bool insertedInRun = false;
+        for (const Entry& e : entries.front()) {
+            const int position = insert(e.record, e.sc, insertedInRun);
+            inserted.push_back(position);
+            insertedInRun = insertedInRun || position >= 0;
+        }
+        entries.pop_front();
+    }
 };
 
 // Keeps every message and answers from a script, else with the box's

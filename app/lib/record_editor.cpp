@@ -78,6 +78,20 @@ RecordEditor::RecordEditor(QWidget* parent) : QWidget(parent) {
                     *consumed = true;
                 });
     }
+    // Every row keeps its place while hidden: the editor has one size for
+    // every form.
+    auto keepPlace = [](QWidget* w) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    };
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        keepPlace(m_fields[i]);
+        keepPlace(m_labels[i]);
+    }
+    keepPlace(&m_distance);
+    keepPlace(&m_distanceLabel);
+    keepPlace(&m_text);
     m_distance.setKind(frontend::ValueKind::Coordinate);
     m_distance.setEnabled(false);
     grid->addWidget(&m_distanceLabel, static_cast<int>(m_fields.size()) + 1, 0);

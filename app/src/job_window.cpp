@@ -76,7 +76,7 @@ EditorWindow::EditorWindow() {
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     // No larger than it opens.
     resize(sizeHint());
-    setMaximumSize(sizeHint().expandedTo(QSize(340, 480)));
+    setMaximumSize(sizeHint());
 }
 
 void EditorWindow::closeWithoutAsking() {

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -448,11 +450,11 @@ JobWindow* MainWindow::openWindow(int slot) {
         [this](JobWindow& w) { return mayCloseJob(w); },
         [this](JobWindow& w) { jobWindowClosed(w); });
     m_windows[static_cast<std::size_t>(slot)] = window;
+    window->model().setValueFormat(valueFormat());
     m_area.addSubWindow(window);
     m_undo.addStack(&window->document().undoStack());
-    // Beside the record editor, which stands at the right edge.
-    window->resize(std::max(400, m_area.width() - 340), std::max(300, m_area.height() - 20));
     window->show();
+    fitJobWindow(*window);
     m_jobs.setActive(slot);
     m_area.setActiveSubWindow(window);
     RecordView& view = window->view();
@@ -534,12 +536,41 @@ void MainWindow::ensureEditor() {
                 w->model().changed(row);
             }
         });
+        for (JobWindow* w : m_windows) {
+            if (w != nullptr) {
+                fitJobWindow(*w);
+            }
+        }
         if (JobWindow* active = window(m_jobs.active())) {
             showInEditor(*active, active->view().currentRow());
             m_area.setActiveSubWindow(active);
         }
     }
     updateCaptions();
+}
+
+// As wide as a row and as high as its rows (at most three quarters of the
+// work area), ending left of the record editor.
+void MainWindow::fitJobWindow(JobWindow& w) {
+    const int frameWidth = w.width() - w.widget()->width();
+    const int frameHeight = w.height() - w.widget()->height();
+    const int rowHeight = w.view().verticalHeader()->defaultSectionSize();
+    int width = w.view().rowWidth() + frameWidth + w.view().verticalScrollBar()->sizeHint().width();
+    if (m_editor != nullptr) {
+        width = std::min(width, m_area.width() - m_editor->width() - w.x() - 2);
+    }
+    const int rows = w.model().rowCount() + 3;  // the headings, the status bar, a margin
+    const int height = std::min(rows * rowHeight + frameHeight, m_area.height() * 3 / 4);
+    w.resize(std::max(width, 200), std::max(height, 150));
+}
+
+frontend::ValueFormat MainWindow::valueFormat() const {
+    // The list's answers to the value fields: the two display choices of the
+    // settings, four decimals for everything.
+    frontend::ValueFormat format;
+    format.distanceMode = m_settings.distanceDisplay;
+    format.angleNotation = m_settings.angleNotation;
+    return format;
 }
 
 void MainWindow::showInEditor(JobWindow& w, int row) {

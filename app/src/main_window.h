@@ -95,6 +95,8 @@ class MainWindow : public QMainWindow {
     void jobWindowClosed(JobWindow& window);
     void ensureEditor();
     // The record list and the editor.
+    frontend::ValueFormat valueFormat() const;
+    void fitJobWindow(JobWindow& window);
     void showInEditor(JobWindow& window, int row);
     void showNameStatus(JobWindow& window, int row);
     void recordChosen(JobWindow& window, int row);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <string>
 
@@ -157,12 +158,18 @@ int main(int argc, char** argv) {
     }
     timer.restart();
     for (int i = 0; i < 20; ++i) {
-        job->view().scrollToBottom();  // Ctrl+End
+        QTest::keyClick(&job->view(), Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
-        job->view().scrollToTop();
+        QTest::keyClick(&job->view(), Qt::Key_Home, Qt::ControlModifier);
         QApplication::processEvents();
     }
-    row("scroll to the end and back, 20 times", seconds(timer));
+    row("Ctrl+End and Ctrl+Home, 20 times", seconds(timer));
+    timer.restart();
+    for (int i = 1; i <= 20; ++i) {
+        job->view().selectRecord(static_cast<int>(records * i / 21));  // any row
+        QApplication::processEvents();
+    }
+    row("select a row anywhere, 20 times", seconds(timer));
     // The job's records and coordinate table are the core's; what the
     // program adds per record is the rest.
     const double perRecord = (residentBytes() - before) / static_cast<double>(records);
@@ -170,6 +177,42 @@ int main(int argc, char** argv) {
         "  memory of the open job: %.1f bytes per record (the record itself %zu,\n"
         "  its coordinate table entry %zu)\n",
         perRecord, sizeof(SurveyRecord), sizeof(CoordTbl));
+
+    timer.restart();
+    job->view().selectAll();
+    QApplication::processEvents();
+    row("select all rows", seconds(timer));
+
+    // Delete Record on 100,000 selected rows, then Undo.
+    const int deleted = static_cast<int>(std::min<long>(records, 100000));
+    const int first = static_cast<int>(records) - deleted;
+    job->view().selectionModel()->select(
+        QItemSelection(job->model().index(first, 0), job->model().index(first + deleted - 1, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    timer.restart();
+    window.trigger(command::kDeleteRecord);
+    QApplication::processEvents();
+    const double deleting = seconds(timer);
+    if (job->model().record(first).Status != LV_STATUS_DELETED ||
+        job->model().record(first + deleted - 1).Status != LV_STATUS_DELETED) {
+        std::fprintf(stderr, "program_bench: the rows were not deleted\n");
+        return 1;
+    }
+    std::printf("%-36s %9.3f %14.0f\n", "Delete Record, 100,000 rows", deleting,
+                deleted / deleting);
+    timer.restart();
+    window.undoAction()->trigger();
+    QApplication::processEvents();
+    const double undoing = seconds(timer);
+    std::printf("%-36s %9.3f %14.0f\n", "Undo of that", undoing, deleted / undoing);
+
+    // Calculate Coordinates refills the list with one reset.
+    window.jobs()[window.jobs().active()].needsRecalculation = true;
+    timer.restart();
+    window.trigger(command::kCalculate);
+    QApplication::processEvents();
+    row("program Calculate Coordinates", seconds(timer));
 
     timer.restart();
     window.jobs()[window.jobs().active()].modified = true;

@@ -83,7 +83,7 @@ QVariant JobModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::BackgroundRole:
             // A record whose name the last export's format could not take.
-            if (m_slots[m_slot].nameCheck.lists(index.row())) {
+            if (m_slots[m_slot].nameCheck.marks(index.row(), cached(index.row()).record.PtNum)) {
                 return QBrush(QColor(255, 255, 200));
             }
             return {};

@@ -10,12 +10,15 @@ bool NameCheckMarks::lists(int record) const {
     return std::binary_search(records.begin(), records.end(), record);
 }
 
+bool NameCheckMarks::marks(int record, const char* currentName) const {
+    return lists(record) && CheckPointNameCompatibility(currentName, numericOnly, maxLength) != 0;
+}
+
 std::string NameCheckMarks::statusText(int record, const char* currentName) const {
     if (!lists(record)) {
         return {};
     }
-    const bool corrected = CheckPointNameCompatibility(currentName, numericOnly, maxLength) == 0;
-    return frontend::nameIncompatibleStatus(format, corrected);
+    return frontend::nameIncompatibleStatus(format, !marks(record, currentName));
 }
 
 void JobSlot::release() {

@@ -30,6 +30,8 @@ struct NameCheckMarks {
     int maxLength = 0;
 
     bool lists(int record) const;
+    // Listed, and `currentName` still fails the format's check.
+    bool marks(int record, const char* currentName) const;
     // The status text of `record` (empty when it is not listed).
     std::string statusText(int record, const char* currentName) const;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "linvale/frontend/file_types.h"
 #include "linvale/frontend/record_forms.h"
 #include "program_fixture.h"
 #include "slot_job.h"
@@ -25,6 +26,7 @@ class RecordEditingTest : public QObject {
     void insertionsGoWhereTheRunPutsThem();
     void deleteAndUndeleteTheSelection();
     void enterReadsAnInvalidLineAgain();
+    void aNameTheExportRefusedIsMarked();
 };
 
 namespace {
@@ -259,6 +261,31 @@ void RecordEditingTest::enterReadsAnInvalidLineAgain() {
     // Reading the line again is one step too.
     p.window->undoAction()->trigger();
     QCOMPARE(p.stored(8).SC, static_cast<int>(LV_SC_INVALID));
+}
+
+// After an export whose format refused a name, the record's row is marked
+// and its status text names the format, until the name is corrected.
+void RecordEditingTest::aNameTheExportRefusedIsMarked() {
+    Opened p;
+    p.view().selectRecord(1);
+    p.type(0, QStringLiteral("A1"));  // TDS takes numbers only
+    const int tds = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "TDS Format");
+    p.dialogs.files = {chosen(p.path("out.rw5"), tds)};
+    p.dialogs.continueAfterWarning = false;
+    p.window->trigger(command::kExportJob);
+    QCOMPARE(p.dialogs.warnings.size(), std::size_t{1});
+    QVERIFY(p.job->model().data(p.job->model().index(1, 0), Qt::BackgroundRole).isValid());
+    QVERIFY(!p.job->model().data(p.job->model().index(2, 0), Qt::BackgroundRole).isValid());
+    p.view().selectRecord(2);
+    QCOMPARE(p.job->statusText(), QString());
+    p.view().selectRecord(1);
+    QCOMPARE(p.job->statusText(), QStringLiteral("Point Name Incompatible with TDS Format."));
+    // Corrected in the editor: said when the name field is left.
+    p.type(0, QStringLiteral("11"));
+    QTest::keyClick(&p.editor->field(0), Qt::Key_Tab);
+    QCOMPARE(p.job->statusText(),
+             QStringLiteral("Point Name Incompatible with TDS Format. (Corrected)"));
+    QVERIFY(!p.job->model().data(p.job->model().index(1, 0), Qt::BackgroundRole).isValid());
 }
 
 QTEST_MAIN(RecordEditingTest)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "commands.h"
 #include "linvale/frontend/compat_log.h"
@@ -120,7 +121,11 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
         // The user cannot leave an incomplete record for another window.
         if (left != nullptr && left == m_editor && sub != nullptr && sub != m_editor &&
             !m_editor->pendingRecordCheck(true)) {
+            // The click that left the editor changes no row either (and
+            // says nothing more).
+            m_keepingEditor = true;
             QTimer::singleShot(0, this, [this] {
+                m_keepingEditor = false;
                 if (m_editor != nullptr) {
                     m_area.setActiveSubWindow(m_editor);
                 }
@@ -592,8 +597,9 @@ void MainWindow::showNameStatus(JobWindow& w, int row) {
 
 void MainWindow::recordChosen(JobWindow& w, int row) {
     RecordEditor* editor = m_editor != nullptr ? &m_editor->editor() : nullptr;
+    const bool keeping = std::exchange(m_keepingEditor, false);
     if (editor != nullptr && editor->document() == &w.document() && editor->position() != row &&
-        editor->position() >= 0 && !m_editor->pendingRecordCheck(true)) {
+        editor->position() >= 0 && (keeping || !m_editor->pendingRecordCheck(true))) {
         // The incomplete record stays current, and the editor with it.
         const QSignalBlocker quiet(&w.view());
         w.view().selectRecord(editor->position());

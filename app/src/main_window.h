@@ -120,6 +120,7 @@ class MainWindow : public QMainWindow {
     QUndoGroup m_undo;
     QMdiSubWindow* m_activeWindow = nullptr;
     bool m_deleting = false;
+    bool m_keepingEditor = false;  // the editor refused to be left just now
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     frontend::JobNames m_names;

@@ -170,6 +170,15 @@ void RecordEditingTest::anIncompleteRecordCannotBeLeft() {
     p.window->trigger(command::kSaveJob);
     QVERIFY(p.said(message));
     QVERIFY(p.active().modified);
+    // Leaving the editor for the list by a click on a row: one message, the
+    // row stays, and the editor comes back.
+    p.window->area().setActiveSubWindow(p.window->editor());
+    p.host.messages.clear();
+    p.window->area().setActiveSubWindow(p.job);
+    p.view().selectRecord(6);
+    QCOMPARE(p.host.messages.size(), std::size_t{1});
+    QCOMPARE(p.view().currentRow(), 4);
+    QTRY_COMPARE(p.window->area().activeSubWindow(), p.window->editor());
     // Complete again: the user may go.
     p.type(7, QStringLiteral("60"));
     p.editor->navigationButton(RecordEditor::Next).click();

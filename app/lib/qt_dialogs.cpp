@@ -6,6 +6,7 @@
 
 #include "job_dialogs.h"
 #include "progress_dialogs.h"
+#include "record_entry_dialogs.h"
 #include "settings_dialogs.h"
 #include "startup_dialogs.h"
 
@@ -125,7 +126,9 @@ bool QtDialogs::openTextFile(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-void QtDialogs::enterRecords(frontend::InsertMode, int, const ValueFormatSource*,
-                             const RecordInserter&) {}
+void QtDialogs::enterRecords(frontend::InsertMode mode, int coordOrder,
+                             const ValueFormatSource* format, const RecordInserter& insert) {
+    runRecordEntry(m_parent, mode, coordOrder, format, insert);
+}
 
 }  // namespace linvale::app

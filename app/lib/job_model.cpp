@@ -6,16 +6,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "record_text.h"
+
 namespace linvale::app {
-
-namespace {
-
-QString fromRecordText(const std::string& text) {
-    // Records hold 8-bit text; bytes above 127 are Latin-1.
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 JobModel::JobModel(JobSlots& jobs, int slot, QObject* parent)
     : QAbstractTableModel(parent), m_slots(jobs), m_slot(slot), m_rows(jobs[slot].recordCount) {

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "qt_host.h"
+#include "record_text.h"
 
 namespace linvale::app {
 
@@ -19,15 +20,6 @@ using frontend::FieldRole;
 namespace values = frontend::values;
 
 constexpr int kTextAreaLimit = 127;
-
-QString fromRecordText(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Records hold 8-bit text: what the user types goes in as Latin-1.
-std::string toRecordText(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 QString stepName(const frontend::FormField& field) {
     const char* label = field.label.text;
@@ -282,15 +274,7 @@ void RecordEditor::textAreaChanged() {
     if (m_loading || m_document == nullptr || m_shown.empty() || m_shown.front().index != 0) {
         return;
     }
-    QString text = m_text.toPlainText();
-    if (text.size() > kTextAreaLimit) {
-        // The text holds no more than the record keeps.
-        text.truncate(kTextAreaLimit);
-        m_loading = true;
-        m_text.setPlainText(text);
-        m_text.moveCursor(QTextCursor::End);
-        m_loading = false;
-    }
+    const QString text = oneLineText(m_text, kTextAreaLimit);
     frontend::storeText(m_record, FieldRole::Notes, toRecordText(text));
     commit(0, stepName(m_shown.front().field));
 }

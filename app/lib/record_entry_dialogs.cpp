@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "qt_host.h"
+#include "record_text.h"
 
 namespace linvale::app {
 
@@ -21,15 +22,6 @@ using frontend::FieldKind;
 using frontend::FieldRole;
 namespace form_text = frontend::form_text;
 namespace values = frontend::values;
-
-QString fromView(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Records hold 8-bit text: what the user types goes in as Latin-1.
-std::string toRecordText(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 QColor colour(const frontend::Rgb& rgb) {
     return {rgb.red, rgb.green, rgb.blue};
@@ -64,8 +56,9 @@ QPushButton* addDisabledHelp(QDialogButtonBox* buttons) {
 // ---- The type chooser --------------------------------------------------
 
 TypeChooserDialog::TypeChooserDialog(frontend::InsertMode mode, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(fromView(mode == frontend::InsertMode::Insert ? form_text::kInsertCaption
-                                                                 : form_text::kAppendCaption));
+    setWindowTitle(fromRecordText(mode == frontend::InsertMode::Insert
+                                      ? form_text::kInsertCaption
+                                      : form_text::kAppendCaption));
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
     for (const ChoiceGroup& group : kChoiceGroups) {
@@ -107,7 +100,7 @@ RecordEntryDialog::RecordEntryDialog(int sc, int coordOrder, const ValueFormatSo
       m_form(frontend::entryForm(sc, coordOrder)),
       m_insert(std::move(insert)),
       m_record(frontend::newRecord(sc)) {
-    setWindowTitle(fromView(form_text::kEntryCaption));
+    setWindowTitle(fromRecordText(form_text::kEntryCaption));
     auto* layout = new QVBoxLayout(this);
     m_box = new QGroupBox(QString::fromLatin1(m_form.title.text));
     auto* grid = new QGridLayout(m_box);
@@ -251,7 +244,7 @@ void RecordEntryDialog::textEdited(Field& field) {
     if (!frontend::commitAngleText(m_record, role, text, field.previous)) {
         // Not a number: the last accepted text comes back, selected.
         m_loading = true;
-        field.edit->setText(fromView(field.previous));
+        field.edit->setText(fromRecordText(field.previous));
         field.edit->selectAll();
         m_loading = false;
     }
@@ -261,18 +254,7 @@ void RecordEntryDialog::commentChanged() {
     if (m_loading) {
         return;
     }
-    QString text = m_comment->toPlainText();
-    const QString typed = text;
-    // A comment is one line of the job file: a pasted line break becomes a
-    // blank, and the text holds no more than the record keeps.
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.truncate(m_form.fields.front().limit);
-    if (text != typed) {
-        m_loading = true;
-        m_comment->setPlainText(text);
-        m_comment->moveCursor(QTextCursor::End);
-        m_loading = false;
-    }
+    const QString text = oneLineText(*m_comment, m_form.fields.front().limit);
     frontend::storeText(m_record, FieldRole::Notes, toRecordText(text));
 }
 

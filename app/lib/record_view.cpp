@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "record_text.h"
+
 namespace linvale::app {
 
 namespace {
@@ -122,9 +124,7 @@ void RecordView::fitRows(int first, int last) {
     for (int row = first; row <= last; ++row) {
         const frontend::RowCells cells = m_model->cells(row);
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            widest[c] =
-                std::max(widest[c], metrics.horizontalAdvance(QString::fromLatin1(
-                                        cells[c].data(), static_cast<int>(cells[c].size()))));
+            widest[c] = std::max(widest[c], metrics.horizontalAdvance(fromRecordText(cells[c])));
         }
     }
     for (int c = 0; c < 4; ++c) {

@@ -254,8 +254,15 @@ void RecordEditingTest::deleteAndUndeleteTheSelection() {
 
 void RecordEditingTest::enterReadsAnInvalidLineAgain() {
     Opened p;
-    p.view().selectRecord(8);
     QPlainTextEdit& text = p.editor->textArea();
+    // A comment is one line of the job file: a pasted line break is a blank.
+    p.view().selectRecord(7);
+    text.moveCursor(QTextCursor::End);
+    text.insertPlainText(QStringLiteral("\nfar side"));
+    QCOMPARE(QString::fromLatin1(p.stored(7).Notes), QStringLiteral("river bank far side"));
+    QCOMPARE(text.toPlainText(), QStringLiteral("river bank far side"));
+
+    p.view().selectRecord(8);
     text.setFocus();
     text.selectAll();
     QTest::keyClicks(&text, QStringLiteral("SS,9,1.5000,20.0000,10.00000,90.00000,,NEW"));

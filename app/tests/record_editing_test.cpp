@@ -27,6 +27,7 @@ class RecordEditingTest : public QObject {
     void deleteAndUndeleteTheSelection();
     void enterReadsAnInvalidLineAgain();
     void aNameTheExportRefusedIsMarked();
+    void extremeRecordsAreShownUnchanged();
 };
 
 namespace {
@@ -302,6 +303,54 @@ void RecordEditingTest::aNameTheExportRefusedIsMarked() {
     QCOMPARE(p.job->statusText(),
              QStringLiteral("Point Name Incompatible with TDS Format. (Corrected)"));
     QVERIFY(!p.job->model().data(p.job->model().index(1, 0), Qt::BackgroundRole).isValid());
+}
+
+// Full fields, bytes above 127, no values at all, the program's own
+// statuses: every record is listed and shown in the editor, and walking
+// through them changes no byte of the job.
+void RecordEditingTest::extremeRecordsAreShownUnchanged() {
+    Opened p;
+    const edits::Job target = p.job->document().target();
+    auto fill = [](char* field, std::size_t size, char c) {
+        std::memset(field, c, size - 1);
+        field[size - 1] = '\0';
+    };
+    for (int row = 0; row < p.active().recordCount; ++row) {
+        SurveyRecord r = p.stored(row);
+        fill(r.PtNum, sizeof r.PtNum, '9');
+        fill(r.Code, sizeof r.Code, '\xE9');
+        fill(r.Notes, sizeof r.Notes, r.SC == LV_SC_CO ? 'n' : '\xFF');
+        fill(r.BSN, sizeof r.BSN, 'B');
+        fill(r.Time, sizeof r.Time, '1');
+        if (row % 2 == 1) {
+            r.HA = r.VA = r.SD = r.HT = r.HI = r.Northing = r.Easting = r.Elev = r.Razim =
+                r.TrueAz = LV_NO_VALUE;
+        }
+        r.Status = row % 3 == 0 ? LV_STATUS_INCOMPLETE : LV_STATUS_DELETED_INCOMPLETE;
+        QVERIFY(edits::updateRecord(target, row, r));
+    }
+    std::vector<SurveyRecord> before;
+    for (int row = 0; row < p.active().recordCount; ++row) {
+        before.push_back(p.stored(row));
+    }
+    p.view().selectRecord(0);
+    for (int row = 0; row < p.active().recordCount; ++row) {
+        const frontend::RowCells cells = p.job->model().cells(row);
+        QVERIFY(!cells[0].empty());
+        QCOMPARE(p.editor->position(), row);
+        QVERIFY(!p.editor->title().isEmpty());
+        // Incomplete records refuse to be left: a user would complete or
+        // delete them; the list moves on without asking here.
+        p.view().selectionModel()->setCurrentIndex(p.job->model().index(row + 1, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+        p.window->editor()->editor().showRecord(&p.job->document(), row + 1, &p.view());
+    }
+    for (int row = 0; row < p.active().recordCount; ++row) {
+        const SurveyRecord now = p.stored(row);
+        QVERIFY2(std::memcmp(&now, &before[static_cast<std::size_t>(row)], sizeof now) == 0,
+                 qPrintable(QString::number(row)));
+    }
+    QCOMPARE(p.job->document().undoStack().count(), 0);
 }
 
 QTEST_MAIN(RecordEditingTest)

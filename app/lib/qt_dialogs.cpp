@@ -17,7 +17,7 @@ std::optional<FileChoice> QtDialogs::chooseFile(const FileRequest& request) {
                          request.typeIndex, request.proposedName, m_parent);
     if (request.importSettings != nullptr) {
         JobSettings* scratch = request.importSettings;
-        dialog.setUnitsAction([this, scratch, &dialog] {
+        dialog.setUnitsAction([scratch, &dialog] {
             JobSettings copy = *scratch;
             UnitsDialog units(copy, &dialog);
             if (units.exec() == QDialog::Accepted) {

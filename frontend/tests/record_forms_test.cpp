@@ -158,7 +158,8 @@ TEST(RecordForms, FieldKindsAndLimits) {
         {LV_SC_INVALID, FieldRole::Notes, FieldKind::TextArea, 127},
     };
     for (const Case& c : cases) {
-        const FormField* f = find(editorForm(c.sc, 0), c.role);
+        const RecordForm form = editorForm(c.sc, 0);
+        const FormField* f = find(form, c.role);
         ASSERT_NE(f, nullptr) << c.sc << " " << roleName(c.role);
         EXPECT_EQ(f->kind, c.kind) << c.sc << " " << roleName(c.role);
         EXPECT_EQ(f->limit, c.limit) << c.sc << " " << roleName(c.role);

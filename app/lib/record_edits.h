@@ -1,7 +1,7 @@
-// Every change of a job's records goes through these functions: the core
-// job, the slot's flags and the list model change together, so that a
-// change can later be taken back the same way (undo) and "modified" always
-// tells the truth.
+// The single changes of a job's records under the undo steps of commands.h
+// (and the program's own changes, such as a new job's first comment): the
+// core job, the slot's flags and the list model change together, so the
+// list never shows what the job does not hold.
 #pragma once
 
 #include "job_model.h"

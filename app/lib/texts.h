@@ -3,6 +3,8 @@
 // shown exactly as they stand.
 #pragma once
 
+#include "linvale/frontend/texts.h"
+
 namespace linvale::app {
 
 // The names of the undo steps, after "Undo " and "Redo " in the Edit menu.
@@ -14,10 +16,7 @@ inline constexpr const char* kAppendRecord = "Append Record";
 }  // namespace step
 
 // A text of the string table: its id and its words.
-struct Text {
-    int id;
-    const char* text;
-};
+using Text = frontend::Text;
 
 namespace command {
 inline constexpr int kImportJob = 32772;

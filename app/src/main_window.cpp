@@ -90,12 +90,22 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kPageSetup,           command::kPrintPreview,      command::kPrintReport,
-    command::kInsertRecord,        command::kAppendRecord,      command::kFindReplace,
-    command::kRecorderToPc,        command::kPcToRecorder,      command::kAsciiSettings,
-    command::kDxfSettings,         command::kCivilSoftSettings, command::kFbkSettings,
-    command::kJobSettings,         command::kCodeListTool,      command::kPointDirectionDistance,
-    command::kPointToPointInverse, command::kIntersection,      command::kHelpContents,
+    command::kPageSetup,
+    command::kPrintPreview,
+    command::kPrintReport,
+    command::kFindReplace,
+    command::kRecorderToPc,
+    command::kPcToRecorder,
+    command::kAsciiSettings,
+    command::kDxfSettings,
+    command::kCivilSoftSettings,
+    command::kFbkSettings,
+    command::kJobSettings,
+    command::kCodeListTool,
+    command::kPointDirectionDistance,
+    command::kPointToPointInverse,
+    command::kIntersection,
+    command::kHelpContents,
 };
 
 }  // namespace

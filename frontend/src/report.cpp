@@ -162,12 +162,18 @@ std::string_view styleLabel(ReportStyle style) {
     return kStyleNames[static_cast<std::size_t>(style)].label;
 }
 
-int ReportFont::pointSize() const {
-    return static_cast<int>(std::lround(height * 72.0 / 100.0));
+namespace {
+double cellRatio(double cellPerEm) {
+    return std::isfinite(cellPerEm) && cellPerEm > 0.0 ? cellPerEm : 1.0;
+}
+}  // namespace
+
+int ReportFont::pointSize(double cellPerEm) const {
+    return static_cast<int>(std::lround(height * 72.0 / 100.0 / cellRatio(cellPerEm)));
 }
 
-int ReportFont::heightForPoints(double points) {
-    const double height = points * 100.0 / 72.0;
+int ReportFont::heightForPoints(double points, double cellPerEm) {
+    const double height = points * 100.0 / 72.0 * cellRatio(cellPerEm);
     if (!std::isfinite(height)) {
         return kMinFontHeight;
     }
@@ -301,9 +307,9 @@ void PageSetupForm::setUnit(MarginUnit unit) {
     m_setup.unit = unit;
 }
 
-std::string PageSetupForm::fontText(ReportStyle style) const {
+std::string PageSetupForm::fontText(ReportStyle style, double cellPerEm) const {
     const ReportFont& f = font(style);
-    return platform::strprintf("%s, %d pt", f.faceName.c_str(), f.pointSize());
+    return platform::strprintf("%s, %d pt", f.faceName.c_str(), f.pointSize(cellPerEm));
 }
 
 std::optional<PrintSetup> PageSetupForm::close(Margin* badMargin) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -629,6 +630,18 @@ TEST(PageSetupForm, FontRowsShowThePrintedPointSize) {
         form.setFont(S::Text, font);
         EXPECT_EQ(form.fontText(S::Text), c.shown);
     }
+    // The height is the character cell; the face's cell per em makes the
+    // printed size smaller (Courier New: 1.1328), and a choice of 10 points
+    // comes back as 10 points. A ratio that is no ratio counts as 1.
+    EXPECT_EQ(form.fontText(S::Header, 1.1328), "Courier New, 11 pt");
+    EXPECT_EQ(ReportFont::heightForPoints(10, 1.1328), 16);
+    EXPECT_EQ(ReportFont::heightForPoints(10, 0.0), 14);
+    ReportFont ten;
+    ten.height = ReportFont::heightForPoints(10, 1.1328);
+    EXPECT_EQ(ten.pointSize(1.1328), 10);
+    EXPECT_EQ(ten.pointSize(std::nan("")), 12);
+    form.setFont(S::Text, ReportFont{500, 400, false, false, false, "Mono"});
+
     std::optional<PrintSetup> closed = form.close();
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->font(S::Text).height, 500);

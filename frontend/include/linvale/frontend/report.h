@@ -83,8 +83,10 @@ std::string_view styleKey(ReportStyle style);
 std::string_view styleLabel(ReportStyle style);
 
 struct ReportFont {
-    // The character height in hundredths of an inch: the report prints the
-    // font at height × 72 ÷ 100 points, whatever the device.
+    // The height of the character cell (ascent and descent) in hundredths
+    // of an inch, whatever the device. The size of the font in points is
+    // smaller by the face's cell height per em: `cellPerEm` below, which
+    // the caller measures (1.13 for Courier New, 1.16 for DejaVu Sans Mono).
     int height = 18;
     int weight = 400;  // 100 to 900, 400 normal, 700 bold
     bool italic = false;
@@ -93,9 +95,9 @@ struct ReportFont {
     std::string faceName = "Courier New";
 
     // The point size the report prints with, rounded to whole points.
-    int pointSize() const;
+    int pointSize(double cellPerEm = 1.0) const;
     // The height of a font of `points` points, rounded to whole units.
-    static int heightForPoints(double points);
+    static int heightForPoints(double points, double cellPerEm = 1.0);
 
     bool operator==(const ReportFont&) const = default;
 };
@@ -162,7 +164,7 @@ class PageSetupForm {
     const ReportFont& font(ReportStyle style) const { return m_setup.font(style); }
     void setFont(ReportStyle style, const ReportFont& font) { m_setup.font(style) = font; }
     // "%s, %d pt": the face name and the point size the report prints with.
-    std::string fontText(ReportStyle style) const;
+    std::string fontText(ReportStyle style, double cellPerEm = 1.0) const;
 
     // Close: the setup with the margins back in inches, or nullopt with
     // `badMargin` set when a margin is no number or lies outside 0 to 10

@@ -1,5 +1,7 @@
 #include "linvale/frontend/export_routing.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "linvale/frontend/export_refusals.h"
@@ -89,6 +91,42 @@ std::string exportPathRefusal(const ExportFormat& format, const std::filesystem:
     return {};
 }
 
+void applyExportOptions(ExportRequest& request, const ExportFormat& format,
+                        const ExportOptions& options) {
+    auto decimals = [](int value, int fallback) {
+        return value >= 1 && value <= 9 ? value : fallback;
+    };
+    switch (format.route) {
+        case ExportRoute::Dxf:
+            request.dxf.withCodes = options.includeCodes ? 1 : 0;
+            request.dxf.withStakeout = options.includeStakeout ? 1 : 0;
+            request.dxf.textHeight = options.textHeight;
+            break;
+        case ExportRoute::Ascii:
+            request.asciiDecimals = decimals(options.precision, request.asciiDecimals);
+            break;
+        case ExportRoute::Civilsoft:
+            request.coordinates.decimals = static_cast<int16_t>(
+                decimals(options.civilsoftDecimals, request.coordinates.decimals));
+            request.coordinates.withElevation = options.civilsoft3D != 0 ? 1 : 0;
+            break;
+        case ExportRoute::SoftDeskFieldBook:
+            request.coordinates.withElevation = options.fbk3D != 0 ? 1 : 0;
+            break;
+        case ExportRoute::CoordinateList:
+            request.coordinates.decimals =
+                static_cast<int16_t>(decimals(options.precision, request.coordinates.decimals));
+            request.coordinates.withElevation = options.ascii3D != 0 ? 1 : 0;
+            if (options.asciiDelimiter == LV_ASCII_COMMA ||
+                options.asciiDelimiter == LV_ASCII_SPACE) {
+                request.delimiter = options.asciiDelimiter;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 ExportOutcome runExport(const ExportFormat& format, const ExportRequest& request) {
     if (format.route == ExportRoute::NotAvailable) {
         return outcome(ExportResult::NotAvailable, exportNotAvailableMessage(format));
@@ -118,11 +156,17 @@ ExportOutcome runExport(const ExportFormat& format, const ExportRequest& request
     int status = 0;
     switch (format.route) {
         case ExportRoute::Ascii: {
-            const FieldDefinition definition =
+            FieldDefinition definition =
                 request.asciiFields != nullptr
                     ? *request.asciiFields
                     : FieldDefinition::forMode(FieldMode::Export, Profile::forProgram(),
                                                settings.coord_order);
+            if (request.asciiDecimals != definition.decimals()) {
+                if (std::optional<FieldDefinition> other = FieldDefinition::parse(
+                        definition.text(), definition.mode(), request.asciiDecimals)) {
+                    definition = *other;
+                }
+            }
             return fromAsciiCount(
                 exportAsciiFile(request.path, job, request.recordCount, selection, definition));
         }

@@ -461,6 +461,74 @@ TEST_F(ExportRouting, EveryRouteWritesItsFile) {
     }
 }
 
+// The program's export options reach the files of the formats that read
+// them; values no dialog would give are not passed on.
+TEST_F(ExportRouting, TheProgramsExportOptionsReachTheFiles) {
+    struct Case {
+        const ExportFormat* format;
+        std::string what;
+        std::function<void(ExportOptions&)> options;
+        std::string line;  // a line of the file
+    };
+    const Case cases[] = {
+        {findExportFormat("ASCII Coordinate"), "2 decimals",
+         [](ExportOptions& o) { o.precision = 2; }, "1,1000.00,1000.00,100.00,CONTROL"},
+        {findExportFormat("ASCII Coordinate"), "decimals out of range",
+         [](ExportOptions& o) { o.precision = 12; }, "1,1000.0000,1000.0000,100.0000,CONTROL"},
+        {findExportFormat("Civilsoft Format"), "2D, 3 decimals",
+         [](ExportOptions& o) {
+             o.civilsoftDecimals = 3;
+             o.civilsoft3D = 0;
+             o.precision = 7;  // the ASCII export's, not this one's
+         },
+         "STORE 1 1000.000 1000.000 *CONTROL"},
+        {findExportFormat("Civilsoft Format"), "3D, decimals out of range",
+         [](ExportOptions& o) { o.civilsoftDecimals = 0; }, "STORE 1 1000.0000 1000.0000 100.0000"},
+        {findExportFormat("SoftDesk Field Book"), "2D", [](ExportOptions& o) { o.fbk3D = 0; },
+         "NE 1 1000.0000 1000.0000 \"CONTROL\""},
+        {findExportFormat("SoftDesk Field Book"), "3D", [](ExportOptions& o) { o.ascii3D = 0; },
+         "NEZ 1 1000.0000 1000.0000 100.0000"},
+        {findExportFormat("DXF Format"), "codes, height 2.5",
+         [](ExportOptions& o) {
+             o.includeCodes = true;
+             o.textHeight = 2.5;
+         },
+         "   2.5"},  // the height of the texts
+        {&coordinateListFormat(), "2D, space, 3 decimals",
+         [](ExportOptions& o) {
+             o.ascii3D = 0;
+             o.asciiDelimiter = LV_ASCII_SPACE;
+             o.precision = 3;
+         },
+         "1 1000.000 1000.000 CONTROL"},
+        {&coordinateListFormat(), "unknown delimiter",
+         [](ExportOptions& o) { o.asciiDelimiter = 7; }, "1,1000.0000,1000.0000,100.0000,CONTROL"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.format, nullptr);
+        SCOPED_TRACE(std::string(c.format->name) + " " + c.what);
+        ExportOptions options;
+        c.options(options);
+        ExportRequest r = request("out.txt");
+        fs::remove(r.path);
+        applyExportOptions(r, *c.format, options);
+        const ExportOutcome outcome = runExport(*c.format, r);
+        ASSERT_EQ(outcome.result, ExportResult::Done) << outcome.message;
+        bool found = false;
+        for (const std::string& line : crlfLines(r.path)) {
+            found = found || line.rfind(c.line, 0) == 0;
+        }
+        EXPECT_TRUE(found) << "no line begins with \"" << c.line << "\" in\n" << readFile(r.path);
+    }
+    // The DXF code texts follow the option.
+    ExportOptions without;
+    without.includeCodes = false;
+    ExportRequest r = request("nocodes.dxf");
+    applyExportOptions(r, *findExportFormat("DXF Format"), without);
+    ASSERT_EQ(runExport(*findExportFormat("DXF Format"), r).result, ExportResult::Done);
+    EXPECT_EQ(readFile(r.path).find("CONTROL"), std::string::npos);
+}
+
 TEST_F(ExportRouting, TheSelectionChoosesTheRecords) {
     // The two control points, after the title and the job's comment.
     std::vector<int> selection(static_cast<std::size_t>(m_count), 0);

@@ -57,6 +57,16 @@ struct ExportOptions {
     double textHeight = 1.0;       // "TextHeight": DXF text height
     bool includeStakeout = false;  // "Stakeout": DXF stake-out points
     int precision = 4;             // "Precision": decimals of coordinate exports, 1 to 9
+    // The choices below are not stored: every program run starts with
+    // these. The 2D/3D choices are 1 for 3D (with elevations), 0 for 2D.
+    int ascii3D = 1;
+    int asciiDelimiter = 1;  // LV_ASCII_COMMA (1) or LV_ASCII_SPACE (2)
+    // Decimals of the CivilSoft export, 1 to 9: as many as the coordinate
+    // exports write by default, which keeps millimetres and thousandths of
+    // a foot.
+    int civilsoftDecimals = 4;
+    int civilsoft3D = 1;
+    int fbk3D = 1;  // SoftDesk Field Book
 };
 
 // The recently used jobs, newest first ("MRU Job", "file1" to "file10"). An

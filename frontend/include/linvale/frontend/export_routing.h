@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linvale/frontend/app_settings.h"
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
 
@@ -71,6 +72,9 @@ struct ExportRequest {
     // ASCII Coordinate: the field definition of the Export dialog's
     // Options; null takes the stored export definition.
     const FieldDefinition* asciiFields = nullptr;
+    // ASCII Coordinate: the decimals its coordinates are written with, 1 to
+    // 9; any other value keeps the definition's own.
+    int asciiDecimals = 0;
     // Civilsoft, SoftDesk Field Book and the coordinate list: decimals and
     // elevation.
     CoordExportOptions coordinates{4, 1};
@@ -100,6 +104,17 @@ struct ExportOutcome {
     // exportNotAvailableMessage; Abandoned - nothing.
     std::string message;
 };
+
+// The program's export options that `format` reads, put into `request`:
+// the DXF options (codes, stake-out points, text height); the ASCII export
+// decimal places for ASCII Coordinate; the CivilSoft decimals and 2D/3D for
+// Civilsoft; the Field Book 2D/3D for SoftDesk Field Book; the ASCII
+// decimals, 2D/3D and delimiter for the coordinate list. Out-of-range
+// values are not passed on: decimals outside 1 to 9 and a delimiter other
+// than comma or space keep what the request held, and any 2D/3D value
+// other than 0 means 3D.
+void applyExportOptions(ExportRequest& request, const ExportFormat& format,
+                        const ExportOptions& options);
 
 // The export worker's step 4 for `format`: the format's point-name check
 // criteria are set (SetPointNameCheckCriteria, which the coordinate exports

@@ -1,5 +1,6 @@
 #include "report_printer.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,11 +11,17 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -231,6 +238,122 @@ bool ReportPainter::print(QPrinter& printer, int from, int to) {
     return painter.end();
 }
 
+QImage renderReportPage(ReportPainter& report, const QPrinter& printer, int number, double dpi) {
+    const QPageLayout page = printer.pageLayout();
+    const QSizeF paper = page.fullRectPoints().size();
+    const QSize size(static_cast<int>(std::lround(paper.width() * dpi / 72.0)),
+                     static_cast<int>(std::lround(paper.height() * dpi / 72.0)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    // The picture measures its fonts at the printer's resolution and is
+    // drawn scaled down: its lines fall where the printer puts them.
+    const double dpiX = printer.logicalDpiX();
+    const double dpiY = printer.logicalDpiY();
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+    bool painted = false;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(dpi / dpiX, dpi / dpiY);
+        painter.translate(page.paintRectPixels(printer.resolution()).topLeft());
+        painted = report.paintPage(painter, number);
+    }
+    if (!painted) {
+        return {};
+    }
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    return image;
+}
+
+namespace {
+
+// The preview of a long report: one page on screen, painted when it is
+// shown, with buttons to move through the pages, zoom and print.
+class PagePreviewWindow : public QDialog {
+  public:
+    PagePreviewWindow(QWidget* parent, const QPrinter& printer, ReportPainter& report)
+        : QDialog(parent), m_printer(printer), m_report(report) {
+        setWindowTitle(QStringLiteral("Print Preview"));
+        auto* buttons = new QHBoxLayout;
+        const auto button = [&](const QString& text, auto action) {
+            auto* b = new QPushButton(text, this);
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, action);
+            buttons->addWidget(b);
+            return b;
+        };
+        button(QStringLiteral("&Print..."), [this] {
+            m_print = true;
+            accept();
+        });
+        button(QStringLiteral("&First"), [this] { showPage(1); });
+        button(QStringLiteral("Pre&vious"), [this] { showPage(m_number - 1); });
+        button(QStringLiteral("&Next"), [this] { showPage(m_number + 1); });
+        button(QStringLiteral("&Last"), [this] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const int last = m_report.layout().pageCount();
+            QApplication::restoreOverrideCursor();
+            showPage(last);
+        });
+        button(QStringLiteral("Zoom &In"), [this] { zoom(1.25); });
+        button(QStringLiteral("Zoom &Out"), [this] { zoom(0.8); });
+        buttons->addStretch();
+        m_status = new QLabel(this);
+        buttons->addWidget(m_status);
+        button(QStringLiteral("&Close"), [this] { reject(); });
+
+        m_page = new QLabel(this);
+        m_page->setAlignment(Qt::AlignCenter);
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidget(m_page);
+        scroll->setWidgetResizable(true);
+        scroll->setAlignment(Qt::AlignCenter);
+        scroll->setBackgroundRole(QPalette::Dark);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(scroll, 1);
+        resize(900, 1000);
+        showPage(1);
+    }
+
+    bool printRequested() const { return m_print; }
+    int pageShown() const { return m_number; }
+
+  private:
+    void showPage(int number) {
+        if (number < 1) {
+            return;
+        }
+        const QImage image = renderReportPage(m_report, m_printer, number, m_dpi);
+        if (image.isNull()) {
+            return;
+        }
+        m_number = number;
+        m_page->setPixmap(QPixmap::fromImage(image));
+        const std::optional<int> count = m_report.layout().knownPageCount();
+        m_status->setText(count ? QStringLiteral("Page %1 of %2").arg(number).arg(*count)
+                                : QStringLiteral("Page %1").arg(number));
+    }
+    void zoom(double factor) {
+        m_dpi = std::clamp(m_dpi * factor, 30.0, 300.0);
+        showPage(m_number);
+    }
+
+    const QPrinter& m_printer;
+    ReportPainter& m_report;
+    QLabel* m_page = nullptr;
+    QLabel* m_status = nullptr;
+    int m_number = 1;
+    double m_dpi = 90.0;
+    bool m_print = false;
+};
+
+}  // namespace
+
 // ---- Dialogs ---------------------------------------------------------------
 
 std::optional<bool> QtReportDialogs::printRange(QWidget* parent) {
@@ -267,6 +390,12 @@ void QtReportDialogs::preview(QWidget* parent, QPrinter& printer,
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
     dialog.exec();
+}
+
+bool QtReportDialogs::pagePreview(QWidget* parent, QPrinter& printer, ReportPainter& report) {
+    PagePreviewWindow window(parent, printer, report);
+    window.exec();
+    return window.printRequested();
 }
 
 std::optional<QString> QtReportDialogs::pdfFile(QWidget* parent, const QString& proposed) {
@@ -330,6 +459,19 @@ bool previewReport(QWidget* parent, const frontend::PrintSetup& setup, const Rep
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(QString::fromLocal8Bit(source.jobPath.c_str())).fileName());
     const std::tm date = today();
+    {
+        ReportPainter report(setup, source, selection, printer, date);
+        if (report.layout().page(kFullPreviewPages + 1)) {
+            // Too long to paint every page first: a page at a time.
+            g_previewOpen = true;
+            const bool print = dialogs.pagePreview(parent, printer, report);
+            g_previewOpen = false;
+            if (print) {
+                printReport(parent, setup, source, dialogs);
+            }
+            return true;
+        }
+    }
     bool failed = false;
     g_previewOpen = true;
     dialogs.preview(parent, printer, [&](QPrinter* target) {

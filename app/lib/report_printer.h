@@ -18,6 +18,7 @@
 
 #include "linvale/frontend/report.h"
 
+class QImage;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -97,6 +98,10 @@ class ReportDialogs {
     // given, as often as the window needs it.
     virtual void preview(QWidget* parent, QPrinter& printer,
                          const std::function<void(QPrinter*)>& paint) = 0;
+    // The preview of a report longer than kFullPreviewPages, which shows
+    // one page at a time and paints a page only when it is shown. True when
+    // the user asked to print from it.
+    virtual bool pagePreview(QWidget* parent, QPrinter& printer, ReportPainter& report) = 0;
     // The file Export Report as PDF writes; nullopt on Cancel.
     virtual std::optional<QString> pdfFile(QWidget* parent, const QString& proposed) = 0;
 };
@@ -109,8 +114,18 @@ class QtReportDialogs : public ReportDialogs {
     bool printDialog(QWidget* parent, QPrinter& printer, bool selectionAvailable) override;
     void preview(QWidget* parent, QPrinter& printer,
                  const std::function<void(QPrinter*)>& paint) override;
+    bool pagePreview(QWidget* parent, QPrinter& printer, ReportPainter& report) override;
     std::optional<QString> pdfFile(QWidget* parent, const QString& proposed) override;
 };
+
+// The longest report the system's preview window shows: it paints every
+// page before it shows the first, so a longer report is previewed a page at
+// a time.
+inline constexpr int kFullPreviewPages = 500;
+
+// Page `number` of `report` as a picture of the whole sheet at `dpi` dots
+// per inch, laid out as on `printer`; a null image past the last page.
+QImage renderReportPage(ReportPainter& report, const QPrinter& printer, int number, double dpi);
 
 // True while a report preview is open (the program does not close then).
 bool reportPreviewOpen();
@@ -124,7 +139,8 @@ bool printReport(QWidget* parent, const frontend::PrintSetup& setup, const Repor
 
 // Print Preview: with two or more rows selected the range question comes
 // first (Cancel abandons the preview); then the preview window shows the
-// report. True when the preview was shown.
+// report (a long one a page at a time; its Print button goes on to Print
+// Report). True when the preview was shown.
 bool previewReport(QWidget* parent, const frontend::PrintSetup& setup, const ReportSource& source,
                    ReportDialogs& dialogs);
 

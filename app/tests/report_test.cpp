@@ -52,6 +52,7 @@ class ReportTest : public QObject {
     void longJobPagesAndRenderedPage();
     void previewAsksForTheRange();
     void printTakesTheDialogsRange();
+    void longReportPreviewsAPageAtATime();
     void unwritablePdfLeavesNothing();
     void nothingToPrint();
     void missingFaceFallsBackToFixedPitch();
@@ -114,6 +115,16 @@ struct ScriptedReportDialogs : ReportDialogs {
         toPdf(printer);
         paint(&printer);
     }
+    int pagePreviews = 0;
+    bool printFromPreview = false;
+    QImage firstPage;
+    bool pagePreview(QWidget*, QPrinter& printer, ReportPainter& report) override {
+        ++pagePreviews;
+        firstPage = renderReportPage(report, printer, 1, 50);
+        lazy = !report.layout().knownPageCount().has_value();
+        return printFromPreview;
+    }
+    bool lazy = false;
     std::optional<QString> pdfFile(QWidget*, const QString& proposed) override {
         ++pdfQuestions;
         proposedPdf = proposed;
@@ -480,6 +491,87 @@ void ReportTest::previewAsksForTheRange() {
         }
     }
     QVERIFY(host.messages.empty());
+}
+
+void ReportTest::longReportPreviewsAPageAtATime() {
+    KeepingHost host;
+    ui::InstalledHost installed(host);
+    app::test::SlotJob job;
+    int err = 0;
+    // At most 20 side shots a page: more pages than the system's preview is
+    // given.
+    const int count = 20 * (kFullPreviewPages + 20);
+    for (int i = 0; i < count; ++i) {
+        SurveyRecord shot = record(LV_SC_SS, std::to_string(i).c_str());
+        shot.HT = 1.5;
+        InsertRecIntoCont(&shot, 0, i, &err);
+    }
+    ReportSource source;
+    source.jobPath = "/jobs/long.lvj";
+    source.recordCount = count;
+    source.reader = frontend::jobRecordReader(0);
+
+    QTemporaryDir dir;
+    ScriptedReportDialogs dialogs;
+    dialogs.output = dir.filePath(QStringLiteral("printed.pdf"));
+    dialogs.printFromPreview = true;
+    QVERIFY(previewReport(nullptr, frontend::PrintSetup(), source, dialogs));
+    QCOMPARE(dialogs.previews, 0);
+    QCOMPARE(dialogs.pagePreviews, 1);
+    QVERIFY(dialogs.lazy);  // the pages after the first were not all laid out
+    QVERIFY(!dialogs.firstPage.isNull());
+    QVERIFY(dialogs.firstPage.width() > 400 && dialogs.firstPage.height() > 500);
+    int dark = 0;
+    for (int y = 0; y < dialogs.firstPage.height(); ++y) {
+        for (int x = 0; x < dialogs.firstPage.width(); ++x) {
+            dark += qGray(dialogs.firstPage.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    QVERIFY(dark > 1000);
+    // Print... in the preview goes on to Print Report.
+    QCOMPARE(dialogs.printDialogs, 1);
+    QVERIFY(QFile::exists(dialogs.output));
+
+    // The real window: Next, Last, then Print...
+    QPrinter printer(QPrinter::HighResolution);
+    std::tm date{};
+    ReportPainter report(frontend::PrintSetup(), source, std::nullopt, printer, date);
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget* window = QApplication::activeModalWidget();
+        QVERIFY(window != nullptr);
+        const auto click = [window](const QString& text) {
+            for (QPushButton* b : window->findChildren<QPushButton*>()) {
+                if (b->text() == text) {
+                    b->click();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(text));
+        };
+        const auto status = [window] {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->text().startsWith(QStringLiteral("Page "))) {
+                    return label->text();
+                }
+            }
+            return QString();
+        };
+        shown << status();
+        click(QStringLiteral("&Next"));
+        shown << status();
+        click(QStringLiteral("&Last"));
+        shown << status();
+        click(QStringLiteral("&Next"));  // nothing after the last page
+        shown << status();
+        click(QStringLiteral("&Print..."));
+    });
+    QtReportDialogs real;
+    QVERIFY(real.pagePreview(nullptr, printer, report));
+    const int pages = report.layout().pageCount();
+    QVERIFY(pages > kFullPreviewPages);
+    const QString last = QStringLiteral("Page %1 of %1").arg(pages);
+    QCOMPARE(shown, (QStringList{"Page 1", "Page 2", last, last}));
 }
 
 void ReportTest::printTakesTheDialogsRange() {

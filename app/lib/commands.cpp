@@ -117,6 +117,38 @@ class SetStatuses : public QUndoCommand {
     bool m_deleting;
 };
 
+// The records of a replacement, before and after; a redo writes the afters
+// and an undo the befores, each as one change of the list. A record the core
+// refused holds its before anyway, so the undo may write it again.
+class ReplaceRecords : public QUndoCommand {
+  public:
+    ReplaceRecords(JobDocument& document, std::vector<int> rows, std::vector<SurveyRecord> before,
+                   std::vector<SurveyRecord> after, const QString& name, int* written)
+        : QUndoCommand(name),
+          m_document(document),
+          m_rows(std::move(rows)),
+          m_before(std::move(before)),
+          m_after(std::move(after)),
+          m_written(written) {}
+
+    void redo() override {
+        const int written = edits::updateRecords(m_document.target(), m_rows, m_after);
+        if (m_written != nullptr) {
+            *m_written = written;
+            m_written = nullptr;
+            setObsolete(written == 0);
+        }
+    }
+    void undo() override { edits::updateRecords(m_document.target(), m_rows, m_before); }
+
+  private:
+    JobDocument& m_document;
+    std::vector<int> m_rows;
+    std::vector<SurveyRecord> m_before;
+    std::vector<SurveyRecord> m_after;
+    int* m_written;
+};
+
 int changeStatuses(JobDocument& document, const std::vector<int>& rows, bool deleting) {
     std::vector<int> changed;
     std::vector<int> before;
@@ -193,6 +225,33 @@ int deleteRecords(JobDocument& document, const std::vector<int>& rows) {
 
 int undeleteRecords(JobDocument& document, const std::vector<int>& rows) {
     return changeStatuses(document, rows, false);
+}
+
+int replaceRecords(JobDocument& document, const std::vector<frontend::RecordChange>& changes,
+                   const QString& name) {
+    std::vector<int> rows;
+    std::vector<SurveyRecord> before;
+    std::vector<SurveyRecord> after;
+    const int count = document.job().recordCount;
+    for (const frontend::RecordChange& change : changes) {
+        if (change.index < 0 || change.index >= count) {
+            continue;
+        }
+        const SurveyRecord now = recordAt(document.slot(), change.index);
+        if (std::memcmp(&now, &change.after, sizeof now) == 0) {
+            continue;
+        }
+        rows.push_back(change.index);
+        before.push_back(now);
+        after.push_back(change.after);
+    }
+    if (rows.empty()) {
+        return 0;
+    }
+    int written = 0;
+    document.undoStack().push(new ReplaceRecords(document, std::move(rows), std::move(before),
+                                                 std::move(after), name, &written));
+    return written;
 }
 
 }  // namespace linvale::app::commands

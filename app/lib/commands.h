@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job_document.h"
+#include "linvale/frontend/find_replace.h"
 
 namespace linvale::app::commands {
 
@@ -34,5 +35,13 @@ bool insertRecord(JobDocument& document, int position, const SurveyRecord& recor
 // records changed (no step when none).
 int deleteRecords(JobDocument& document, const std::vector<int>& rows);
 int undeleteRecords(JobDocument& document, const std::vector<int>& rows);
+
+// Overwrites the records of `changes` (each index at most once) in one step
+// named `name`, such as Replace All: the step keeps the records before and
+// after of these records only, and the list hears of the changed range once.
+// Records that the core refuses, and records that would stay the same, are
+// left out. The number of records changed (no step when none).
+int replaceRecords(JobDocument& document, const std::vector<frontend::RecordChange>& changes,
+                   const QString& name);
 
 }  // namespace linvale::app::commands

@@ -105,4 +105,34 @@ int setStatuses(const Job& job, const std::vector<int>& rows, const std::vector<
     return written;
 }
 
+int updateRecords(const Job& job, const std::vector<int>& rows,
+                  const std::vector<SurveyRecord>& records) {
+    JobSlot& slot = job.jobs[job.slot];
+    int written = 0;
+    int first = slot.recordCount;
+    int last = -1;
+    bool onlyComments = true;
+    for (std::size_t i = 0; i < rows.size() && i < records.size(); ++i) {
+        int err = 0;
+        UpdateRecordInCont(&records[i], job.slot, rows[i], &err);
+        if (err != 0) {
+            continue;
+        }
+        ++written;
+        first = std::min(first, rows[i]);
+        last = std::max(last, rows[i]);
+        onlyComments = onlyComments && records[i].SC == LV_SC_CO;
+    }
+    if (written > 0) {
+        slot.modified = true;
+        if (!onlyComments) {
+            slot.needsRecalculation = true;
+        }
+        if (job.model != nullptr) {
+            job.model->changed(first, last);
+        }
+    }
+    return written;
+}
+
 }  // namespace linvale::app::edits

@@ -30,5 +30,11 @@ bool updateRecord(const Job& job, int index, const SurveyRecord& record);
 // model hears of the whole range once. Marks the job modified and in need of
 // a calculation. The number of records written.
 int setStatuses(const Job& job, const std::vector<int>& rows, const std::vector<int>& statuses);
+// Overwrites record rows[i] with records[i]; the model hears of the whole
+// range once, however many records change. Marks the job modified and,
+// unless only comments changed, in need of a calculation. The number of
+// records written (a row the core refuses is skipped).
+int updateRecords(const Job& job, const std::vector<int>& rows,
+                  const std::vector<SurveyRecord>& records);
 
 }  // namespace linvale::app::edits

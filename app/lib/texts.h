@@ -13,6 +13,8 @@ inline constexpr const char* kDeleteRecord = "Delete Record";
 inline constexpr const char* kUndeleteRecord = "Undelete Record";
 inline constexpr const char* kInsertRecord = "Insert Record";
 inline constexpr const char* kAppendRecord = "Append Record";
+inline constexpr const char* kReplace = "Replace";
+inline constexpr const char* kReplaceAll = "Replace All";
 }  // namespace step
 
 // A text of the string table: its id and its words.

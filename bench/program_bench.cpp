@@ -38,7 +38,8 @@ class BenchDialogs : public ProgramDialogs {
     }
     bool units(JobSettings&) override { return true; }
     bool commSettings(std::string&, std::string&) override { return false; }
-    void firstRunSetup(const std::function<void()>&, const std::function<void()>&) override {}
+    void firstRunSetup(const std::function<void()>&, const std::function<void()>&,
+                       const std::function<void()>&, const std::function<void()>&) override {}
     StartupAnswer startupChoice(const QStringList&, const std::function<void()>&, bool) override {
         return {};
     }
@@ -63,6 +64,15 @@ class BenchDialogs : public ProgramDialogs {
     bool openTextFile(const std::string&) override { return true; }
     void enterRecords(frontend::InsertMode, int, const ValueFormatSource*,
                       const RecordInserter&) override {}
+    bool jobSettings(const QString&, JobSettings&, int&, int&) override { return false; }
+    bool exportOptions(frontend::ExportOptions&) override { return false; }
+    bool fieldFormat(frontend::FieldMode, frontend::Profile&, frontend::ExportOptions&,
+                     int) override {
+        return false;
+    }
+    bool dxfOptions(frontend::ExportOptions&) override { return false; }
+    bool civilsoftOptions(frontend::ExportOptions&) override { return false; }
+    bool fbkOptions(frontend::ExportOptions&) override { return false; }
 };
 
 struct Silent : ui::Host {

@@ -126,7 +126,7 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
     if (purpose == FileDialogPurpose::Import) {
         extras->addWidget(&m_units);
         extras->addWidget(&m_settings);
-        m_settings.setEnabled(false);  // the settings sheet comes with the settings dialogs
+        m_settings.setEnabled(false);
         m_units.setEnabled(false);
     }
     if (purpose == FileDialogPurpose::Import || purpose == FileDialogPurpose::Export) {
@@ -185,6 +185,24 @@ void JobFileDialog::setAsciiOptions(int asciiType, std::function<void()> action)
     typeChanged();
 }
 
+void JobFileDialog::setSettingsAction(std::function<void()> action) {
+    m_settings.setEnabled(true);
+    connect(&m_settings, &QPushButton::clicked, this, std::move(action));
+}
+
+void JobFileDialog::setOptionsAction(std::function<bool(int)> available,
+                                     std::function<void(int)> action) {
+    m_optionsAvailable = std::move(available);
+    m_optionsAction = std::move(action);
+    connect(&m_options, &QPushButton::clicked, this, [this] {
+        const int index = typeIndex();
+        if (m_optionsAvailable && m_optionsAvailable(index) && m_optionsAction) {
+            m_optionsAction(index);
+        }
+    });
+    typeChanged();
+}
+
 void JobFileDialog::setSelectionAvailable(bool available) {
     m_selection.setEnabled(available);
     if (!available) {
@@ -198,7 +216,8 @@ void JobFileDialog::typeChanged() {
     if (index >= 1 && index <= static_cast<int>(m_types.size())) {
         m_format.addItem(m_types[static_cast<std::size_t>(index - 1)].text);
     }
-    m_options.setEnabled(m_asciiOptions && index == m_asciiType);
+    m_options.setEnabled((m_asciiOptions && index == m_asciiType) ||
+                         (m_optionsAvailable && m_optionsAvailable(index)));
 }
 
 bool JobFileDialog::acceptName(const QString& chosen) {

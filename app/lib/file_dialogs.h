@@ -61,6 +61,12 @@ class JobFileDialog : public QDialog {
     // type is `asciiType`.
     void setUnitsAction(std::function<void()> action);
     void setAsciiOptions(int asciiType, std::function<void()> action);
+    // Import Job: "Settings..." runs this (the job settings sheet on the
+    // scratch settings).
+    void setSettingsAction(std::function<void()> action);
+    // Import and Export Job: "Options..." is enabled while `available`
+    // holds for the chosen type's index and runs `action` with it.
+    void setOptionsAction(std::function<bool(int)> available, std::function<void(int)> action);
     // Export Job: whether the job has selected records (else Selection is
     // disabled).
     void setSelectionAvailable(bool available);
@@ -84,6 +90,8 @@ class JobFileDialog : public QDialog {
     QRadioButton m_selection;
     int m_asciiType = -1;
     std::function<void()> m_asciiOptions;
+    std::function<bool(int)> m_optionsAvailable;
+    std::function<void(int)> m_optionsAction;
 };
 
 }  // namespace linvale::app

@@ -12,6 +12,9 @@
 
 #include "file_dialogs.h"
 #include "job_slots.h"
+#include "linvale/frontend/app_settings.h"
+#include "linvale/frontend/ascii_fields.h"
+#include "linvale/frontend/profile.h"
 #include "linvale/records.h"
 #include "record_insertion.h"
 
@@ -40,6 +43,20 @@ struct FileRequest {
     JobSettings* importSettings = nullptr;
     // Export Job: whether records are selected (the "Selection" range).
     bool selectionAvailable = false;
+    // Import Job's "Settings..." (enabled with importSettings): the job
+    // settings sheet titled "Settings" on a copy of *importSettings, copied
+    // back only when the sheet is confirmed. Its Input/Display page edits
+    // the display choices of `program` (when given): confirmed choices are
+    // written to `profile` ("Input/Display" "Dist" and "Angle") and
+    // `displayChanged` (when set) is called so that the views show them.
+    // Import and Export Job's "Options..." (enabled with `program` and
+    // `profile`, for the formats that have options): the field format
+    // dialog (ASCII Coordinate; it stores the definition through `profile`)
+    // or the export's option dialog on program->exportOptions.
+    frontend::ApplicationSettings* program = nullptr;
+    frontend::Profile* profile = nullptr;
+    int coordOrder = 0;  // the active job's, for the field format dialog
+    std::function<void()> displayChanged;
 };
 
 struct FileChoice {
@@ -66,9 +83,13 @@ class ProgramDialogs {
     virtual bool units(JobSettings& scratch) = 0;
     // The Communications Settings dialog; true on OK.
     virtual bool commSettings(std::string& port, std::string& baud) = 0;
-    // The first-run setup: its buttons run `units` and `comm`.
+    // The first-run setup: its buttons "Set Units...", "Set Export...",
+    // "Set Comm..." and "Set Misc..." run these; it closes on OK or Cancel
+    // (the caller then writes the settings either way).
     virtual void firstRunSetup(const std::function<void()>& units,
-                               const std::function<void()>& comm) = 0;
+                               const std::function<void()>& exportOptions,
+                               const std::function<void()>& comm,
+                               const std::function<void()>& misc) = 0;
     // The start-up choice, with the recent jobs whose files exist; `clear`
     // empties the stored list; `transferAvailable` tells whether Data
     // Recorder To PC can run.
@@ -97,6 +118,35 @@ class ProgramDialogs {
     // Returns when the user closes the chooser.
     virtual void enterRecords(frontend::InsertMode mode, int coordOrder,
                               const ValueFormatSource* format, const RecordInserter& insert) = 0;
+
+    // ---- Settings dialogs. Each edits what it is given only when the user
+    // confirms it (true); Cancel leaves everything as it was (false).
+
+    // The job settings sheet titled `title` (kSettingsFor + the job's file
+    // title, kSettingsTitle, kMiscellaneousSettingsTitle) with its pages
+    // Adjustment, Misc and Input/Display: the corrections and conventions of
+    // `scratch` and the program's display choices `distanceDisplay` (0
+    // feet-inch, 1 decimals) and `angleNotation` (0 azimuth, 1 bearing).
+    // The caller writes confirmed display choices to the settings
+    // ("Input/Display") and compares the scratch with what it had
+    // (frontend::jobSettingsChanged) before taking it.
+    virtual bool jobSettings(const QString& title, JobSettings& scratch, int& distanceDisplay,
+                             int& angleNotation) = 0;
+    // "Export Options...": the DXF options and the ASCII export's 2D/3D,
+    // delimiter and decimal places.
+    virtual bool exportOptions(frontend::ExportOptions& options) = 0;
+    // The ASCII field format dialog of `mode`. It reads the definition from
+    // `profile` (the plain upload's from `coordOrder`) and on OK stores it
+    // there itself, in the export mode with its decimal places as
+    // options.precision (frontend::storeFieldFormat).
+    virtual bool fieldFormat(frontend::FieldMode mode, frontend::Profile& profile,
+                             frontend::ExportOptions& options, int coordOrder) = 0;
+    // The option dialogs of the DXF export (codes, stake-out, text height),
+    // the CivilSoft export (2D/3D, decimals) and the SoftDesk Field Book
+    // export (2D/3D).
+    virtual bool dxfOptions(frontend::ExportOptions& options) = 0;
+    virtual bool civilsoftOptions(frontend::ExportOptions& options) = 0;
+    virtual bool fbkOptions(frontend::ExportOptions& options) = 0;
 };
 
 }  // namespace linvale::app

@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "field_format_dialog.h"
 #include "job_dialogs.h"
 #include "progress_dialogs.h"
 #include "record_entry_dialogs.h"
+#include "settings_actions.h"
 #include "settings_dialogs.h"
 #include "startup_dialogs.h"
 
@@ -24,6 +26,21 @@ std::optional<FileChoice> QtDialogs::chooseFile(const FileRequest& request) {
                 *scratch = copy;
             }
         });
+    }
+    // The dialogs that the buttons open stand over the file dialog.
+    struct Over {
+        QWidget*& parent;
+        QWidget* saved;
+        ~Over() { parent = saved; }
+    } over{m_parent, m_parent};
+    m_parent = &dialog;
+    if (request.purpose == FileDialogPurpose::Import && request.importSettings != nullptr) {
+        dialog.setSettingsAction([this, &request] { runImportSettings(*this, request); });
+    }
+    if (request.program != nullptr && request.profile != nullptr) {
+        dialog.setOptionsAction(
+            [&request](int type) { return hasFormatOptions(request, type); },
+            [this, &request](int type) { runFormatOptions(*this, request, type); });
     }
     if (request.purpose == FileDialogPurpose::Export) {
         dialog.setSelectionAvailable(request.selectionAvailable);
@@ -56,8 +73,10 @@ bool QtDialogs::commSettings(std::string& port, std::string& baud) {
 }
 
 void QtDialogs::firstRunSetup(const std::function<void()>& units,
-                              const std::function<void()>& comm) {
-    FirstRunDialog dialog(units, comm, m_parent);
+                              const std::function<void()>& exportOptions,
+                              const std::function<void()>& comm,
+                              const std::function<void()>& misc) {
+    FirstRunDialog dialog(units, exportOptions, comm, misc, m_parent);
     dialog.exec();
 }
 
@@ -129,6 +148,38 @@ bool QtDialogs::openTextFile(const std::string& path) {
 void QtDialogs::enterRecords(frontend::InsertMode mode, int coordOrder,
                              const ValueFormatSource* format, const RecordInserter& insert) {
     runRecordEntry(m_parent, mode, coordOrder, format, insert);
+}
+
+bool QtDialogs::jobSettings(const QString& title, JobSettings& scratch, int& distanceDisplay,
+                            int& angleNotation) {
+    JobSettingsSheet sheet(title, scratch, distanceDisplay, angleNotation, m_parent);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::exportOptions(frontend::ExportOptions& options) {
+    ExportOptionsSheet sheet(options, m_parent);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::fieldFormat(frontend::FieldMode mode, frontend::Profile& profile,
+                            frontend::ExportOptions& options, int coordOrder) {
+    FieldFormatDialog dialog(mode, profile, options, coordOrder, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::dxfOptions(frontend::ExportOptions& options) {
+    DxfOptionsDialog dialog(options, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::civilsoftOptions(frontend::ExportOptions& options) {
+    CivilSoftOptionsDialog dialog(options, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::fbkOptions(frontend::ExportOptions& options) {
+    FbkOptionsDialog dialog(options, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace linvale::app

@@ -17,7 +17,9 @@ class QtDialogs : public ProgramDialogs {
     bool units(JobSettings& scratch) override;
     bool commSettings(std::string& port, std::string& baud) override;
     void firstRunSetup(const std::function<void()>& units,
-                       const std::function<void()>& comm) override;
+                       const std::function<void()>& exportOptions,
+                       const std::function<void()>& comm,
+                       const std::function<void()>& misc) override;
     StartupAnswer startupChoice(const QStringList& recentJobs, const std::function<void()>& clear,
                                 bool transferAvailable) override;
     std::optional<std::string> chooseFolder(const std::string& title,
@@ -31,6 +33,14 @@ class QtDialogs : public ProgramDialogs {
     bool openTextFile(const std::string& path) override;
     void enterRecords(frontend::InsertMode mode, int coordOrder, const ValueFormatSource* format,
                       const RecordInserter& insert) override;
+    bool jobSettings(const QString& title, JobSettings& scratch, int& distanceDisplay,
+                     int& angleNotation) override;
+    bool exportOptions(frontend::ExportOptions& options) override;
+    bool fieldFormat(frontend::FieldMode mode, frontend::Profile& profile,
+                     frontend::ExportOptions& options, int coordOrder) override;
+    bool dxfOptions(frontend::ExportOptions& options) override;
+    bool civilsoftOptions(frontend::ExportOptions& options) override;
+    bool fbkOptions(frontend::ExportOptions& options) override;
 
   private:
     QWidget* m_parent;

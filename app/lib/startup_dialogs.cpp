@@ -104,7 +104,8 @@ void StartupChoiceDialog::update() {
     m_clear.setEnabled(recent);
 }
 
-FirstRunDialog::FirstRunDialog(std::function<void()> setUnits, std::function<void()> setComm,
+FirstRunDialog::FirstRunDialog(std::function<void()> setUnits, std::function<void()> setExport,
+                               std::function<void()> setComm, std::function<void()> setMisc,
                                QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Linvale Setup"));
@@ -114,14 +115,14 @@ FirstRunDialog::FirstRunDialog(std::function<void()> setUnits, std::function<voi
         if (action) {
             connect(button, &QPushButton::clicked, this, std::move(action));
         } else {
-            button->setEnabled(false);  // its dialog comes with the settings dialogs
+            button->setEnabled(false);
         }
         layout->addWidget(button);
     };
     add("Set Units...", std::move(setUnits));
-    add("Set Export...", nullptr);
+    add("Set Export...", std::move(setExport));
     add("Set Comm...", std::move(setComm));
-    add("Set Misc...", nullptr);
+    add("Set Misc...", std::move(setMisc));
     add("&Help", nullptr);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -54,13 +54,17 @@ class StartupChoiceDialog : public QDialog {
     std::function<void()> m_clearList;
 };
 
-// "Linvale Setup", the first-run setup: the units, export and miscellaneous
-// settings of new jobs and the serial port, each through its own dialog.
+// "Linvale Setup", the first-run setup: the units and miscellaneous
+// settings of new jobs, the export options and the serial port, each
+// through its own dialog that its button runs ("Set Units...", "Set
+// Export...", "Set Comm...", "Set Misc..."; a button without an action is
+// disabled).
 class FirstRunDialog : public QDialog {
     Q_OBJECT
 
   public:
-    FirstRunDialog(std::function<void()> setUnits, std::function<void()> setComm,
+    FirstRunDialog(std::function<void()> setUnits, std::function<void()> setExport,
+                   std::function<void()> setComm, std::function<void()> setMisc,
                    QWidget* parent = nullptr);
 };
 

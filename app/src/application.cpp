@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "linvale/frontend/app_settings.h"
+#include "linvale/frontend/settings_rules.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/settings_store.h"
 #include "linvale/platform/text.h"
@@ -57,6 +58,39 @@ bool checkStartupFolders(frontend::ApplicationSettings& settings, ProgramDialogs
     return true;
 }
 
+bool runFirstRunSetup(ProgramDialogs& dialogs, frontend::ApplicationSettings& setup,
+                      frontend::Profile& profile) {
+    dialogs.firstRunSetup(
+        [&] {
+            JobSettings scratch = setup.defaultJob;
+            if (dialogs.units(scratch)) {
+                setup.defaultJob = scratch;
+            }
+        },
+        [&] { dialogs.exportOptions(setup.exportOptions); },
+        [&] {
+            std::string port(setup.port.port);
+            std::string baud(setup.port.baud);
+            if (dialogs.commSettings(port, baud)) {
+                platform::copyField(setup.port.port, port);
+                platform::copyField(setup.port.baud, baud);
+            }
+        },
+        [&] {
+            JobSettings scratch = setup.defaultJob;
+            int distance = setup.distanceDisplay;
+            int angle = setup.angleNotation;
+            if (dialogs.jobSettings(QString::fromLatin1(frontend::kMiscellaneousSettingsTitle.text),
+                                    scratch, distance, angle)) {
+                setup.defaultJob = scratch;
+                setup.distanceDisplay = distance;
+                setup.angleNotation = angle;
+                frontend::storeDisplayChoices(profile, distance, angle);
+            }
+        });
+    return frontend::finishFirstRunSetup(profile, setup);
+}
+
 StartOptions parseStartOptions(const QStringList& arguments) {
     StartOptions options;
     for (const QString& argument : arguments) {
@@ -98,22 +132,7 @@ int runProgram(QApplication& application, const StartOptions& options) {
                 ? text::kFirstRun.text
                 : text::kMissingIni.text);
         frontend::ApplicationSettings setup = frontend::loadApplicationSettings(profile);
-        dialogs.firstRunSetup(
-            [&] {
-                JobSettings scratch = setup.defaultJob;
-                if (dialogs.units(scratch)) {
-                    setup.defaultJob = scratch;
-                }
-            },
-            [&] {
-                std::string port(setup.port.port);
-                std::string baud(setup.port.baud);
-                if (dialogs.commSettings(port, baud)) {
-                    platform::copyField(setup.port.port, port);
-                    platform::copyField(setup.port.baud, baud);
-                }
-            });
-        frontend::finishFirstRunSetup(profile, setup);
+        runFirstRunSetup(dialogs, setup, profile);
     }
 
     frontend::ApplicationSettings settings = frontend::loadApplicationSettings(profile);

@@ -26,6 +26,15 @@ StartOptions parseStartOptions(const QStringList& arguments);
 // made and used. False (after saying so) when even that cannot be made.
 bool checkStartupFolders(frontend::ApplicationSettings& settings, ProgramDialogs& dialogs);
 
+// The first-run setup on `setup` (the settings as read): its buttons run
+// the Units dialog and the job settings sheet "Miscellaneous Settings" on
+// copies of the default job settings (taken back when confirmed; the
+// sheet's display choices are written at once), the export options sheet
+// and the Communications Settings dialog. Then every setting is written
+// (finishFirstRunSetup); false when the store refused.
+bool runFirstRunSetup(ProgramDialogs& dialogs, frontend::ApplicationSettings& setup,
+                      frontend::Profile& profile);
+
 // Runs the program; the exit status.
 int runProgram(QApplication& application, const StartOptions& options);
 

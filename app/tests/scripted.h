@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "linvale/frontend/settings_rules.h"
 #include "linvale/platform/ui_host.h"
 #include "program_dialogs.h"
 
@@ -54,9 +55,13 @@ class ScriptedDialogs : public ProgramDialogs {
         return true;
     }
     void firstRunSetup(const std::function<void()>& units,
-                       const std::function<void()>& comm) override {
+                       const std::function<void()>& exportOptions,
+                       const std::function<void()>& comm,
+                       const std::function<void()>& misc) override {
         units();
+        exportOptions();
         comm();
+        misc();
     }
     StartupAnswer startupChoice(const QStringList&, const std::function<void()>&, bool) override {
         return startup;
@@ -114,6 +119,61 @@ class ScriptedDialogs : public ProgramDialogs {
             insertedInRun = insertedInRun || position >= 0;
         }
         entries.pop_front();
+    }
+    // The settings dialogs: each run is named in `settingsRuns` ("sheet
+    // <title>", "export options", "field format <mode>", "dxf", "civilsoft",
+    // "fbk"). The job settings sheet applies the next of `sheetAnswers` to
+    // its scratch and display choices and is confirmed, or is cancelled
+    // when none is left; the option dialogs likewise with `optionAnswers`.
+    // The field format dialog stores the next of `fieldAnswers` (text and
+    // decimals) as its OK does, or is cancelled when none is left.
+    std::vector<std::string> settingsRuns;
+    std::deque<std::function<void(JobSettings&, int&, int&)>> sheetAnswers;
+    std::deque<std::function<void(frontend::ExportOptions&)>> optionAnswers;
+    std::deque<std::pair<std::string, int>> fieldAnswers;
+
+    bool jobSettings(const QString& title, JobSettings& scratch, int& distanceDisplay,
+                     int& angleNotation) override {
+        settingsRuns.push_back("sheet " + title.toStdString());
+        if (sheetAnswers.empty()) {
+            return false;
+        }
+        sheetAnswers.front()(scratch, distanceDisplay, angleNotation);
+        sheetAnswers.pop_front();
+        return true;
+    }
+    bool exportOptions(frontend::ExportOptions& options) override {
+        return optionDialog("export options", options);
+    }
+    bool fieldFormat(frontend::FieldMode mode, frontend::Profile& profile,
+                     frontend::ExportOptions& options, int) override {
+        settingsRuns.push_back("field format " + std::to_string(static_cast<int>(mode)));
+        if (fieldAnswers.empty()) {
+            return false;
+        }
+        const auto [text, decimals] = fieldAnswers.front();
+        fieldAnswers.pop_front();
+        return frontend::storeFieldFormat(profile, options, mode, text, decimals);
+    }
+    bool dxfOptions(frontend::ExportOptions& options) override {
+        return optionDialog("dxf", options);
+    }
+    bool civilsoftOptions(frontend::ExportOptions& options) override {
+        return optionDialog("civilsoft", options);
+    }
+    bool fbkOptions(frontend::ExportOptions& options) override {
+        return optionDialog("fbk", options);
+    }
+
+  private:
+    bool optionDialog(const char* name, frontend::ExportOptions& options) {
+        settingsRuns.emplace_back(name);
+        if (optionAnswers.empty()) {
+            return false;
+        }
+        optionAnswers.front()(options);
+        optionAnswers.pop_front();
+        return true;
     }
 };
 

@@ -76,6 +76,7 @@ check_install() {
   [ "$libdir" != . ] || fail "$name: liblinvale.so.0 is not installed"
   case $libdir in "$top"/lib*) ;; *) fail "$name: libraries in ${libdir#"$root"}" ;; esac
   check_file "$libdir/liblinvale-platform.so.0"
+  check_file "$libdir/libraptorbdb.so.0"
 
   # The desktop entry.
   local desktop=$top/share/applications/$id.desktop

@@ -1,0 +1,115 @@
+// A fuzz target for the field-database engine: the input is a set's two data
+// files and its point-number index, each of the first two preceded by its
+// length (16 bits, little-endian). The set is opened, its chain walked with
+// every record's texts and links, its points looked up, one record appended
+// and the set closed: bad bytes must give a code, never a crash, a read out
+// of bounds or a hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "database.h"
+
+namespace {
+
+std::filesystem::path g_base;
+
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::abort();
+    }
+    if (!bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
+    std::fclose(file);
+}
+
+// The next part of the input: a 16-bit length and that many bytes, or
+// everything that is left.
+std::span<const std::uint8_t> part(std::span<const std::uint8_t>& input, bool counted) {
+    std::size_t n = input.size();
+    if (counted) {
+        if (input.size() < 2) {
+            n = 0;
+        } else {
+            n = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
+            input = input.subspan(2);
+        }
+    }
+    const std::span<const std::uint8_t> out = input.first(n);
+    input = input.subspan(n);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/linvale-raptordb-fuzz-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        std::abort();
+    }
+    g_base = std::filesystem::path(folder) / "FUZZ";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace raptordb;
+    std::span<const std::uint8_t> input(data, size);
+    writeFile(setFile(g_base, ".DBM"), part(input, true));
+    writeFile(setFile(g_base, ".DBC"), part(input, true));
+    writeFile(setFile(g_base, ".DPI"), part(input, false));
+    const std::uint8_t empty[4] = {0, 0, 0, 0};
+    writeFile(setFile(g_base, ".DII"), empty);
+    std::filesystem::remove(setFile(g_base, ".DTI"));  // rebuilt at every opening
+    writeFile(setFile(g_base, ".DCI"), empty);
+
+    std::unique_ptr<Database> db;
+    if (Database::open(g_base, db) != kOk) {
+        return 0;
+    }
+    std::uint32_t address = db->headerAddress();
+    std::uint32_t lastPoint = 0;
+    for (int steps = 0; address != 0; ++steps) {
+        if (steps > 100000) {
+            std::abort();  // the chain must lead forward
+        }
+        Record record;
+        if (db->read(address, record) != kOk) {
+            break;
+        }
+        std::vector<RingText> texts;
+        (void)db->texts(record, texts);
+        for (int field : {6, 23, 25, 46}) {
+            std::uint32_t target = 0;
+            if (db->link(record, field, target) == kOk && target != 0) {
+                std::uint32_t current = 0;
+                Record linked;
+                if (db->resolve(target, current) == kOk) {
+                    (void)db->read(current, linked);
+                }
+            }
+        }
+        lastPoint = static_cast<std::uint32_t>(std::strtoul(record.text(20).c_str(), nullptr, 10));
+        if (db->next(record, address) != kOk) {
+            break;
+        }
+    }
+    std::vector<std::uint32_t> found;
+    (void)db->findPoint(lastPoint, 0, found);
+    NewRecord point(4);
+    point.setText(20, "000000012");
+    point.setDouble(33, 1.0);
+    point.setDouble(34, 2.0);
+    point.setDouble(35, absentDouble());
+    point.addText(1, "CODE");
+    (void)db->append(point);
+    (void)db->close();
+    return 0;
+}

@@ -80,7 +80,7 @@ FieldFormatDialog::FieldFormatDialog(FieldMode mode, frontend::Profile& profile,
     m_decimals = new DecimalPlacesBox(upload ? 4 : m_options.precision);
     m_decimals->setEnabled(!upload);
     auto* decimalsLayout = new QVBoxLayout(m_decimalsGroup);
-    decimalsLayout->addWidget(m_decimals);
+    decimalsLayout->addWidget(m_decimals, 0, Qt::AlignLeft);
     m_decimalsGroup->setVisible(mode != FieldMode::Import);
 
     auto* lists = new QGridLayout;

@@ -382,7 +382,7 @@ DxfOptionsPanel::DxfOptionsPanel(const frontend::ExportOptions& options, QWidget
     boxLayout->addWidget(&m_codes, 0, 0, 1, 2);
     boxLayout->addWidget(&m_stakeout, 1, 0, 1, 2);
     boxLayout->addWidget(new QLabel(QStringLiteral("Text Height")), 2, 0);
-    boxLayout->addWidget(&m_height, 2, 1);
+    boxLayout->addWidget(&m_height, 2, 1, Qt::AlignLeft);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addStretch();

@@ -528,6 +528,9 @@ void ReportTest::longReportPreviewsAPageAtATime() {
         }
     }
     QVERIFY(dark > 1000);
+    QVERIFY(QDir().mkpath(artefactFolder()));
+    QVERIFY(dialogs.firstPage.save(
+        QDir(artefactFolder()).filePath(QStringLiteral("report-preview-page.png"))));
     // Print... in the preview goes on to Print Report.
     QCOMPARE(dialogs.printDialogs, 1);
     QVERIFY(QFile::exists(dialogs.output));

@@ -68,6 +68,8 @@ QMessageBox::Icon iconOf(ui::Icon icon) {
             return QMessageBox::Warning;
         case ui::Icon::Error:
             return QMessageBox::Critical;
+        case ui::Icon::Question:
+            return QMessageBox::Question;
         case ui::Icon::None:
             break;
     }

@@ -30,6 +30,7 @@
 #include <system_error>
 
 #include "job_document.h"
+#include "linvale/platform/text.h"
 #include "qt_host.h"
 #include "record_text.h"
 
@@ -569,9 +570,7 @@ bool exportReportPdf(QWidget* parent, const frontend::PrintSetup& setup, const R
         case PdfResult::NotWritten:
             break;
     }
-    std::string message = t::kPdfNotWritten.text;
-    message.replace(message.find("%s"), 2, target);
-    say(parent, message, ui::Icon::Error);
+    say(parent, platform::strprintf(t::kPdfNotWritten.text, target.c_str()), ui::Icon::Error);
     return false;
 }
 

@@ -23,6 +23,7 @@
 #include "linvale/frontend/import_routing.h"
 #include "linvale/frontend/name_check.h"
 #include "linvale/frontend/record_forms.h"
+#include "linvale/frontend/settings_rules.h"
 #include "linvale/platform/text.h"
 #include "qt_host.h"
 #include "record_edits.h"
@@ -90,22 +91,10 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kPageSetup,
-    command::kPrintPreview,
-    command::kPrintReport,
-    command::kFindReplace,
-    command::kRecorderToPc,
-    command::kPcToRecorder,
-    command::kAsciiSettings,
-    command::kDxfSettings,
-    command::kCivilSoftSettings,
-    command::kFbkSettings,
-    command::kJobSettings,
-    command::kCodeListTool,
-    command::kPointDirectionDistance,
-    command::kPointToPointInverse,
-    command::kIntersection,
-    command::kHelpContents,
+    command::kPageSetup,    command::kPrintPreview,           command::kPrintReport,
+    command::kFindReplace,  command::kRecorderToPc,           command::kPcToRecorder,
+    command::kCodeListTool, command::kPointDirectionDistance, command::kPointToPointInverse,
+    command::kIntersection, command::kHelpContents,
 };
 
 }  // namespace
@@ -203,6 +192,7 @@ void MainWindow::createActions() {
         {command::kViewExportLog, &MainWindow::viewExportLog},
         {command::kProperties, &MainWindow::properties},
         {command::kCommSettings, &MainWindow::commSettings},
+        {command::kJobSettings, &MainWindow::jobSettings},
         {command::kArrangeIcons, &MainWindow::arrangeIcons},
         {command::kAbout, &MainWindow::about},
     };
@@ -224,6 +214,10 @@ void MainWindow::createActions() {
             calculate(m_jobs.active());
         }
     });
+    for (const int id : {command::kAsciiSettings, command::kDxfSettings,
+                         command::kCivilSoftSettings, command::kFbkSettings}) {
+        connect(m_actions[id], &QAction::triggered, this, [this, id] { exportSettings(id); });
+    }
     connect(m_actions[command::kExit], &QAction::triggered, this, &QWidget::close);
     connect(m_actions[command::kDeleteRecord], &QAction::triggered, this,
             [this] { deleteRecords(false); });
@@ -374,6 +368,10 @@ void MainWindow::updateActions() {
     // for one that is.
     const bool shown = m_editor != nullptr && m_editor->editor().document() != nullptr;
     const bool deleted = shown && frontend::isDeletedStatus(m_editor->editor().editRecord().Status);
+    for (const int id : {command::kJobSettings, command::kAsciiSettings, command::kDxfSettings,
+                         command::kCivilSoftSettings, command::kFbkSettings}) {
+        m_actions[id]->setEnabled(open);
+    }
     m_actions[command::kInsertRecord]->setEnabled(open);
     m_actions[command::kAppendRecord]->setEnabled(open);
     m_actions[command::kDeleteRecord]->setEnabled(open && !deleted);
@@ -586,6 +584,31 @@ frontend::ValueFormat MainWindow::valueFormat() const {
     format.distanceMode = m_settings.distanceDisplay;
     format.angleNotation = m_settings.angleNotation;
     return format;
+}
+
+// The display choices of distances and directions changed: every list shows
+// its rows again, and the editor its record.
+void MainWindow::displayChoicesChanged() {
+    for (JobWindow* w : m_windows) {
+        if (w != nullptr) {
+            w->model().setValueFormat(valueFormat());
+        }
+    }
+    if (m_editor != nullptr) {
+        if (JobWindow* active = window(m_jobs.active())) {
+            showInEditor(*active, active->view().currentRow());
+        }
+    }
+}
+
+// What the Import and Export Job dialogs need for their "Settings..." and
+// "Options..." buttons.
+void MainWindow::offerSettings(FileRequest& request) {
+    request.program = &m_settings;
+    request.profile = &m_profile;
+    const JobSlot* active = m_jobs.activeSlot();
+    request.coordOrder = active != nullptr ? active->settings.coord_order : 0;
+    request.displayChanged = [this] { displayChoicesChanged(); };
 }
 
 void MainWindow::showInEditor(JobWindow& w, int row) {
@@ -888,6 +911,7 @@ void MainWindow::importJob() {
         request.typeIndex = state.typeIndex;
         m_settings.scratchJob = m_settings.defaultJob;
         request.importSettings = &m_settings.scratchJob;
+        offerSettings(request);
         choice = m_dialogs.chooseFile(request);
         if (!choice) {
             return;
@@ -1064,6 +1088,7 @@ void MainWindow::exportJob() {
     request.proposedName = fromStd(proposed);
     JobWindow* jobWindow = window(slot);
     request.selectionAvailable = jobWindow != nullptr && !jobWindow->selectedRows().empty();
+    offerSettings(request);
     std::optional<FileChoice> choice;
     for (;;) {
         choice = m_dialogs.chooseFile(request);
@@ -1142,9 +1167,7 @@ void MainWindow::exportJob() {
             exported.recordCount = job.recordCount;
             exported.selection = selection;
             exported.settings = job.settings;
-            exported.dxf.withCodes = m_settings.exportOptions.includeCodes ? 1 : 0;
-            exported.dxf.withStakeout = m_settings.exportOptions.includeStakeout ? 1 : 0;
-            exported.dxf.textHeight = m_settings.exportOptions.textHeight;
+            frontend::applyExportOptions(exported, *format, m_settings.exportOptions);
             exported.table = std::span<const CoordTbl>(job.table.get(),
                                                        static_cast<std::size_t>(job.tableCount));
             outcome = frontend::runExport(*format, exported);
@@ -1213,6 +1236,73 @@ void MainWindow::commSettings() {
     if (m_dialogs.commSettings(port, baud)) {
         platform::copyField(m_settings.port.port, port);
         platform::copyField(m_settings.port.baud, baud);
+    }
+}
+
+// Job Settings: the job settings sheet on a copy of the active job's
+// settings. Changed settings make the job modified (they reach its file with
+// the next save) and are either calculated at once or leave the job in need
+// of a calculation, as does a confirmed sheet without changes.
+void MainWindow::jobSettings() {
+    const int slot = m_jobs.active();
+    if (m_jobs.activeSlot() == nullptr || !pendingRecordCheck()) {
+        return;
+    }
+    JobSlot& job = m_jobs[slot];
+    m_settings.scratchJob = job.settings;
+    int distance = m_settings.distanceDisplay;
+    int angle = m_settings.angleNotation;
+    const QString title = QLatin1String(text::kSettingsFor.text) + fromStd(job.title);
+    if (!m_dialogs.jobSettings(title, m_settings.scratchJob, distance, angle)) {
+        return;
+    }
+    if (distance != m_settings.distanceDisplay || angle != m_settings.angleNotation) {
+        m_settings.distanceDisplay = distance;
+        m_settings.angleNotation = angle;
+        if (!frontend::storeDisplayChoices(m_profile, distance, angle)) {
+            say(this, text::kDisplayChoicesNotStored.text, ui::Icon::Warning);
+        }
+        displayChoicesChanged();
+    }
+    const bool changed = frontend::jobSettingsChanged(job.settings, m_settings.scratchJob);
+    job.settings = m_settings.scratchJob;
+    if (changed) {
+        if (JobWindow* w = window(slot)) {
+            w->document().changedOutsideUndo();
+        } else {
+            job.modified = true;
+        }
+        if (say(this, frontend::kSettingsChanged.text, ui::Icon::Question, ui::Buttons::YesNo,
+                ui::Answer::Yes) == ui::Answer::Yes) {
+            calculate(slot);
+            return;
+        }
+    }
+    job.needsRecalculation = true;
+    updateActions();
+}
+
+// Tools > Export Settings: the options of one export.
+void MainWindow::exportSettings(int id) {
+    frontend::ExportOptions& options = m_settings.exportOptions;
+    switch (id) {
+        case command::kAsciiSettings: {
+            const JobSlot* active = m_jobs.activeSlot();
+            m_dialogs.fieldFormat(frontend::FieldMode::Export, m_profile, options,
+                                  active != nullptr ? active->settings.coord_order : 0);
+            break;
+        }
+        case command::kDxfSettings:
+            m_dialogs.dxfOptions(options);
+            break;
+        case command::kCivilSoftSettings:
+            m_dialogs.civilsoftOptions(options);
+            break;
+        case command::kFbkSettings:
+            m_dialogs.fbkOptions(options);
+            break;
+        default:
+            break;
     }
 }
 

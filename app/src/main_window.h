@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow {
     void viewExportLog();
     void properties();
     void commSettings();
+    void jobSettings();
+    void exportSettings(int id);
     void arrangeIcons();
     void about();
 
@@ -96,6 +98,8 @@ class MainWindow : public QMainWindow {
     void ensureEditor();
     // The record list and the editor.
     frontend::ValueFormat valueFormat() const;
+    void displayChoicesChanged();
+    void offerSettings(FileRequest& request);
     void fitJobWindow(JobWindow& window);
     void showInEditor(JobWindow& window, int row);
     void showNameStatus(JobWindow& window, int row);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "application.h"
@@ -60,6 +62,8 @@ class MainWindowTest : public QObject {
     void exportRecalculatesFirstAndStopsOnFailure();
     void exportRefusalsAndCompatibilityWarning();
     void calculateAndTheLog();
+    void jobSettingsCommand();
+    void exportSettingsCommands();
     void closeAsksAboutChanges();
     void programAndCommandLineAgree_data();
     void programAndCommandLineAgree();
@@ -465,6 +469,113 @@ void MainWindowTest::calculateAndTheLog() {
     QVERIFY(readFile(p.dialogs.opened[0]).find("Coordinate Calculation Log") != std::string::npos);
     p.window->trigger(command::kProperties);
     QCOMPARE(p.dialogs.summaries, std::vector<std::string>{"a.lvj"});
+}
+
+void MainWindowTest::jobSettingsCommand() {
+    using Answer = std::function<void(JobSettings&, int&, int&)>;
+    struct Case {
+        const char* name;
+        std::optional<Answer> sheet;               // none: cancelled
+        std::optional<ui::Answer> recalculateNow;  // the question, when asked
+        bool modified;
+        bool needsRecalculation;
+        int coordOrder;
+    };
+    const Answer unchanged = [](JobSettings&, int&, int&) {};
+    const Answer enz = [](JobSettings& s, int&, int&) { s.coord_order = 1; };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, std::nullopt, false, false, 0},
+        {"confirmed unchanged", unchanged, std::nullopt, false, true, 0},
+        {"changed, calculated later", enz, ui::Answer::No, true, true, 1},
+        {"changed, calculated now", enz, ui::Answer::Yes, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        writeFile(p.path("a.lvj"), kJobFile);
+        p.open(p.path("a.lvj"));
+        p.window->trigger(command::kCalculate);
+        const int slot = p.window->jobs().active();
+        p.window->window(slot)->document().saved();
+        QVERIFY(!p.active().needsRecalculation);
+        if (c.sheet) {
+            p.dialogs.sheetAnswers.push_back(*c.sheet);
+        }
+        if (c.recalculateNow) {
+            p.host.answers = {*c.recalculateNow};
+        }
+        p.window->trigger(command::kJobSettings);
+        QCOMPARE(p.dialogs.settingsRuns, std::vector<std::string>{"sheet Settings for a.lvj"});
+        QVERIFY2(p.said("Settings for the job have changed") == c.recalculateNow.has_value(),
+                 c.name);
+        QVERIFY2(p.active().modified == c.modified, c.name);
+        QVERIFY2(p.active().needsRecalculation == c.needsRecalculation, c.name);
+        QVERIFY2(p.window->action(command::kCalculate)->isEnabled() == c.needsRecalculation,
+                 c.name);
+        QCOMPARE(p.active().settings.coord_order, c.coordOrder);
+        if (c.modified) {
+            // The new settings reach the job file with the save.
+            p.window->trigger(command::kSaveJob);
+            Program again;
+            again.open(p.path("a.lvj"));
+            QCOMPARE(again.active().settings.coord_order, c.coordOrder);
+        }
+    }
+
+    // The display choices are the program's: written at once, and every
+    // list shows its values again.
+    Program p;
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    const int slot = p.window->jobs().active();
+    JobModel& model = p.window->window(slot)->model();
+    QCOMPARE(model.valueFormat().distanceMode, 0);
+    p.dialogs.sheetAnswers.push_back([](JobSettings&, int& distance, int& angle) {
+        distance = 1;
+        angle = 1;
+    });
+    p.window->trigger(command::kJobSettings);
+    QCOMPARE(p.profile->getInt("Input/Display", "Dist", 0), 1);
+    QCOMPARE(p.profile->getInt("Input/Display", "Angle", 0), 1);
+    QCOMPARE(model.valueFormat().distanceMode, 1);
+    QCOMPARE(model.valueFormat().angleNotation, 1);
+    QVERIFY(!p.active().modified);  // not a setting of the job
+}
+
+void MainWindowTest::exportSettingsCommands() {
+    Program p;
+    for (const int id :
+         {command::kAsciiSettings, command::kDxfSettings, command::kCivilSoftSettings,
+          command::kFbkSettings, command::kJobSettings}) {
+        QVERIFY(!p.window->action(id)->isEnabled());
+    }
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    p.dialogs.optionAnswers = {
+        [](frontend::ExportOptions& o) { o.textHeight = 2.5; },
+        [](frontend::ExportOptions& o) { o.civilsoftDecimals = 7; },
+        [](frontend::ExportOptions& o) { o.fbk3D = 0; },
+    };
+    p.dialogs.fieldAnswers = {{"PtName|E|N", 3}};
+    for (const int id : {command::kAsciiSettings, command::kDxfSettings,
+                         command::kCivilSoftSettings, command::kFbkSettings}) {
+        p.window->trigger(id);
+    }
+    QCOMPARE(p.dialogs.settingsRuns,
+             (std::vector<std::string>{"field format 1", "dxf", "civilsoft", "fbk"}));
+    QCOMPARE(p.settings.exportOptions.textHeight, 2.5);
+    QCOMPARE(p.settings.exportOptions.civilsoftDecimals, 7);
+    QCOMPARE(p.settings.exportOptions.fbk3D, 0);
+    QCOMPARE(p.settings.exportOptions.precision, 3);
+    QCOMPARE(p.profile->getString("ASCII", "Export", ""), std::string("PtName|E|N"));
+
+    // The exports write with them: seven decimals in the CivilSoft file.
+    p.window->trigger(command::kCalculate);
+    const std::string cin = p.path("a.cin");
+    p.dialogs.files = {test::chosen(
+        cin, frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "Civilsoft Format"))};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kExportComplete.text));
+    QVERIFY2(readFile(cin).find("1000.0000000") != std::string::npos, readFile(cin).c_str());
 }
 
 void MainWindowTest::closeAsksAboutChanges() {

@@ -32,7 +32,7 @@ struct LvWindow;  // a window of the caller, opaque to the libraries
 namespace linvale::ui {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Icon { None, Information, Warning, Error };
+enum class Icon { None, Information, Warning, Error, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // A message box: its text, caption (the program's is "Linvale"), buttons,

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "linvale/frontend/settings_rules.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/ui_host.h"
+#include "qt_dialogs.h"
 #include "scripted.h"
 #include "settings_actions.h"
 #include "settings_dialogs.h"
@@ -61,6 +63,7 @@ class SettingsDialogsTest : public QObject {
 
     void importSettingsAndFormatOptions();
     void fileDialogButtons();
+    void fileDialogButtonsOpenTheRealDialogs();
     void firstRunSetupRunsTheSettingsDialogs();
 
   private:
@@ -869,6 +872,81 @@ void SettingsDialogsTest::fileDialogButtons() {
     QVERIFY(options->isEnabled());
     options->click();
     QCOMPARE(optionRuns, std::vector<int>{2});
+}
+
+// Through the program's dialogs: the Export Job dialog's "Options..." on
+// "DXF Format" opens the DXF options over it, whose OK reaches the program's
+// options; Import Job's "Settings..." opens the sheet on the import's
+// settings, taken back on OK.
+void SettingsDialogsTest::fileDialogButtonsOpenTheRealDialogs() {
+    frontend::Profile profile = frontend::Profile::forProgram();
+    frontend::ApplicationSettings program;
+    program.exportOptions.textHeight = 1.0;
+    JobSettings importSettings = metreSettings();
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+    FileRequest request;
+    request.directory = dir.path();
+    request.program = &program;
+    request.profile = &profile;
+
+    // Runs `step` on the next modal dialog once it shows.
+    auto onNextDialog = [](std::function<void(QDialog&)> step) {
+        QTimer::singleShot(0, [step] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            step(*dialog);
+        });
+    };
+    bool enabled = false;
+    bool optionsOpened = false;
+    request.purpose = FileDialogPurpose::Export;
+    request.caption = QStringLiteral("Export Job");
+    request.types = {{QStringLiteral("DXF Format"), QStringLiteral("*.dxf")}};
+    request.typeIndex = 1;
+    onNextDialog([&](QDialog& file) {
+        QPushButton* options = button(file, QStringLiteral("Options..."));
+        enabled = options != nullptr && options->isEnabled();
+        if (enabled) {
+            onNextDialog([&](QDialog& dxf) {
+                optionsOpened = dxf.windowTitle() == QStringLiteral("DXF Export Options");
+                if (auto* panel = dxf.findChild<DxfOptionsPanel*>()) {
+                    panel->textHeight().setText(QStringLiteral("0.8"));
+                }
+                dxf.accept();
+            });
+            options->click();
+        }
+        file.reject();
+    });
+    QVERIFY(!dialogs.chooseFile(request));
+    QVERIFY(enabled);
+    QVERIFY(optionsOpened);
+    QCOMPARE(program.exportOptions.textHeight, 0.8);
+
+    bool settingsOpened = false;
+    request.purpose = FileDialogPurpose::Import;
+    request.caption = QStringLiteral("Import Job");
+    request.types = {{QStringLiteral("Quarn Raw"), QStringLiteral("*.raw")}};
+    request.importSettings = &importSettings;
+    onNextDialog([&](QDialog& file) {
+        QPushButton* settings = button(file, QStringLiteral("Settings..."));
+        QPushButton* options = button(file, QStringLiteral("Options..."));
+        QVERIFY(options != nullptr && !options->isEnabled());  // Quarn Raw has none
+        QVERIFY(settings != nullptr && settings->isEnabled());
+        onNextDialog([&](QDialog& sheet) {
+            settingsOpened = sheet.windowTitle() == QStringLiteral("Settings");
+            if (auto* s = qobject_cast<JobSettingsSheet*>(&sheet)) {
+                s->coordinateOrder().setCurrentIndex(1);
+            }
+            sheet.accept();
+        });
+        settings->click();
+        file.reject();
+    });
+    QVERIFY(!dialogs.chooseFile(request));
+    QVERIFY(settingsOpened);
+    QCOMPARE(importSettings.coord_order, 1);
 }
 
 // The first-run setup's "Set Export..." and "Set Misc..." (the sheet

@@ -131,7 +131,7 @@ check_install() {
   for program in linvale-cli linvale; do
     local libraries
     libraries=$("${clean[@]}" ldd "$top/bin/$program")
-    for library in liblinvale.so.0 liblinvale-platform.so.0; do
+    for library in liblinvale.so.0 liblinvale-platform.so.0 libraptorbdb.so.0; do
       local loaded
       loaded=$(awk -v library="$library" '$1 == library && $2 == "=>" { print $3 }' <<<"$libraries")
       if [ -z "$loaded" ] || [ "$(realpath "$loaded")" != "$(realpath "$libdir/$library")" ]; then

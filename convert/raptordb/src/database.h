@@ -168,6 +168,10 @@ class Database {
     Status close();
 
     Model model() const { return m_model; }
+    // False when the data files could only be opened for reading.
+    bool writable() const {
+        return m_files[kMainFile].file.writable() && m_files[kTextFile].file.writable();
+    }
     std::uint32_t headerAddress() const;
 
     Status read(std::uint32_t address, Record& out) const;

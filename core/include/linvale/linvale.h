@@ -458,6 +458,45 @@ LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int max
 /* Releases a result array of CheckJobPointNameCompatibility (NULL is fine). */
 LINVALE_API void FreePointNameCheckResult(uint32_t* result);
 
+/* ---- Field-software databases ---------------------------------------- */
+
+/*
+ * The databases of the maker's field software (RaptorA, RaptorB), through
+ * the field-database library (raptordb/raptordb.h). A database is named by
+ * its base path; the temporary files go to the folder of the "Dir"/"App"
+ * setting and are removed again.
+ */
+
+/* Converts the database named by `dbPath` (its .DBM file or its base path:
+ * the extension of the file name is dropped) into the raw text file
+ * "LVJ~~TMP.TMP" of the "Dir"/"App" folder, whose path goes to `outPath`
+ * (200 bytes), for the caller to read as file type 6 and remove. Returns
+ * 1; 0 failed (also when the setting is empty); -13 the database cannot be
+ * opened or is damaged. A failed conversion leaves no raw file. */
+LINVALE_API int ConvRaptorAToQRFByFile(JobSettings* settings, const char* dbPath, char* outPath);
+/* Imports a database into the job file `jobPath` through job slot 0, which
+ * must be free and is released again. fileType 3 or 12. Returns 0; -15 a
+ * path is empty; -18 the slot, the file type or reading the raw text
+ * failed; -13 the database is unreadable; or OpenDataFile's code. On
+ * failure no job file and no raw file are left. */
+LINVALE_API int ImportRaptorAData(int fileType, const char* jobPath, const char* dbPath,
+                                  JobSettings* settings);
+/* Exports the selected coordinates of `job` into the database at `base`
+ * (created with `model`, RDB_MODEL_RAPTORA or RDB_MODEL_RAPTORB, when it
+ * cannot be opened) through an ASCII coordinate file (ExportToASCII, comma,
+ * 9 decimals). An unknown elevation is no coordinate of the database.
+ * Returns 1 done, 0 failed (nothing to export included). */
+LINVALE_API int RaptorAConv(JobSettings* settings, const char* base, int job,
+                            const int* selection, int model);
+/* The same through line slots, without the point-name check. */
+LINVALE_API int RaptorAConv2(JobSettings* settings, const char* base, int job,
+                             const int* selection, int model);
+/* A coordinate list file (file type 2) into a database through job slot 0:
+ * fileType 2 creates a RaptorA database, 7 a RaptorB one. Returns 0; -15 an
+ * empty path; -6, -4, -2 reading the file; -19 anything else. */
+LINVALE_API int NExportToRaptorADB(int fileType, const char* coordPath, const char* base,
+                                   JobSettings* settings);
+
 /* ---- Units ------------------------------------------------------------- */
 
 /* A value in the angle unit 'D' (packed degrees), 'G', 'L' or 'M' in

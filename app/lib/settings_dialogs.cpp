@@ -247,7 +247,10 @@ QWidget* JobSettingsSheet::adjustmentPage() {
     m_coefficient.setInsertPolicy(QComboBox::NoInsert);
     m_coefficient.addItems({QStringLiteral("0.132"), QStringLiteral("0.200")});
     m_coefficient.setCompleter(nullptr);  // no completion into the form being forced
-    m_coefficient.lineEdit()->setMaxLength(7);
+    // Seven characters are typed at most; a longer value read from a job
+    // file is shown whole rather than cut, so that it is kept unless edited.
+    m_coefficient.lineEdit()->setMaxLength(
+        std::max(7, static_cast<int>(m_shownCoefficient.size())));
     m_coefficient.setEditText(m_shownCoefficient);
     m_coefficientLabel.setBuddy(&m_coefficient);
     m_seaOn.setChecked(m_scratch.sea_level_adjust != 0);

@@ -65,6 +65,8 @@ class SettingsDialogsTest : public QObject {
     void fileDialogButtons();
     void fileDialogButtonsOpenTheRealDialogs();
     void firstRunSetupRunsTheSettingsDialogs();
+    void foreignSettingsSurviveConfirmedDialogs_data();
+    void foreignSettingsSurviveConfirmedDialogs();
 
   private:
     QTemporaryDir m_dir;
@@ -985,6 +987,93 @@ void SettingsDialogsTest::firstRunSetupRunsTheSettingsDialogs() {
     QCOMPARE(kept.exportOptions.precision, 7);
     QCOMPARE(kept.defaultJob.zero_va, 2);
     QCOMPARE(kept.distanceDisplay, 1);
+}
+
+void SettingsDialogsTest::foreignSettingsSurviveConfirmedDialogs_data() {
+    QTest::addColumn<QString>("text");  // written to every key of the dialogs
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("empty") << "";
+    QTest::newRow("huge") << "99999999999999999999999";
+    QTest::newRow("negative") << "-7";
+    QTest::newRow("many decimals") << "1.000123456789";
+    QTest::newRow("zero") << "0";
+}
+
+// A settings file with foreign values for every key these dialogs show:
+// the program reads what it can, and confirming each dialog untouched
+// changes nothing of it.
+void SettingsDialogsTest::foreignSettingsSurviveConfirmedDialogs() {
+    QFETCH(QString, text);
+    const std::string value = text.toStdString();
+    frontend::Profile profile = frontend::Profile::forProgram();
+    for (const char* key : {"VA", "MapOn", "MapFactor", "C&ROn", "C&RFactor", "SeaOn", "CoordOrder",
+                            "HA", "Azimuth"}) {
+        QVERIFY(profile.writeString("Settings", key, value));
+    }
+    for (const char* key : {"Precision", "TextHeight", "Code", "Stakeout"}) {
+        QVERIFY(profile.writeString("Export Settings", key, value));
+    }
+    for (const char* key : {"Dist", "Angle"}) {
+        QVERIFY(profile.writeString("Input/Display", key, value));
+    }
+    for (const char* key : {"Import", "Export", "RaptorB8Upload"}) {
+        QVERIFY(profile.writeString("ASCII", key, value));
+    }
+    frontend::ApplicationSettings read = frontend::loadApplicationSettings(profile);
+    const frontend::ApplicationSettings loaded = read;
+
+    JobSettings scratch = read.defaultJob;
+    int distance = read.distanceDisplay;
+    int angle = read.angleNotation;
+    {
+        JobSettingsSheet sheet(QStringLiteral("Settings"), scratch, distance, angle);
+        // A factor out of range with map projection on is refused until
+        // the user says otherwise.
+        sheet.accept();
+        if (sheet.result() != QDialog::Accepted) {
+            QCOMPARE(m_host.messages.size(), std::size_t(1));
+            QVERIFY(loaded.defaultJob.scale_adjust != 0);
+            QVERIFY(loaded.defaultJob.scale_factor < 0.999 ||
+                    loaded.defaultJob.scale_factor > 1.001);
+            sheet.reject();
+        }
+    }
+    QVERIFY(same(scratch, loaded.defaultJob));
+    QCOMPARE(distance, loaded.distanceDisplay);
+    QCOMPARE(angle, loaded.angleNotation);
+
+    frontend::ExportOptions options = read.exportOptions;
+    auto sameOptions = [&loaded](const frontend::ExportOptions& o) {
+        const frontend::ExportOptions& l = loaded.exportOptions;
+        return o.includeCodes == l.includeCodes && o.textHeight == l.textHeight &&
+               o.includeStakeout == l.includeStakeout && o.precision == l.precision &&
+               o.ascii3D == l.ascii3D && o.asciiDelimiter == l.asciiDelimiter &&
+               o.civilsoftDecimals == l.civilsoftDecimals && o.civilsoft3D == l.civilsoft3D &&
+               o.fbk3D == l.fbk3D;
+    };
+    {
+        ExportOptionsSheet sheet(options);
+        sheet.accept();
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    }
+    {
+        DxfOptionsDialog dxf(options);
+        dxf.accept();
+        CivilSoftOptionsDialog civilsoft(options);
+        civilsoft.accept();
+        FbkOptionsDialog fbk(options);
+        fbk.accept();
+    }
+    QVERIFY(sameOptions(options));
+    for (FieldMode mode : {FieldMode::Import, FieldMode::Export, FieldMode::RaptorBUpload}) {
+        FieldFormatDialog dialog(mode, profile, options, 0);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(
+            dialog.definition().toStdString(),
+            frontend::FieldDefinition::forMode(mode, frontend::Profile::forProgram(), 0).text());
+    }
+    QVERIFY(sameOptions(options));
 }
 
 QTEST_MAIN(SettingsDialogsTest)

@@ -20,6 +20,7 @@
 #include "json.h"
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/compat_log.h"
+#include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_refusals.h"
 #include "linvale/frontend/export_routing.h"
 #include "linvale/frontend/file_errors.h"
@@ -32,6 +33,7 @@
 #include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
 #include "linvale/platform/text.h"
+#include "raptordb/raptordb.h"
 
 #ifndef LINVALE_VERSION
 #define LINVALE_VERSION "unknown"
@@ -64,6 +66,7 @@ constexpr const char* kUsage =
     "  upload JOB.lvj --port PORT --instrument NAME   send coordinates to an instrument\n"
     "  ports                                  list the serial ports\n"
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
+    "  raptordb raw|add|describe|count DB ... a field-software database without a job\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
     "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
@@ -81,6 +84,8 @@ constexpr const char* kImportUsage =
     "the coordinates (unless --no-calc); --table prints the coordinate table.\n"
     "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
     "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data),\n"
+    "     raptora, raptorb (field-software database: its .DBM file or base path; the\n"
+    "     raw text is kept beside JOB.lvj as JOB.raw),\n"
     "     ascii (coordinate lines read with --fields DEF, default the stored import\n"
     "     definition, e.g. \"PtName,N,E,Z,Code\"; \",\" comma, \" \" space, \"|\" tab)\n"
     "     A comma definition splits the lines at commas only (blanks stay in the\n"
@@ -94,7 +99,8 @@ constexpr const char* kDumpUsage =
     "Loads FILE into a job without writing any file and prints every record as one\n"
     "JSON object per line; --settings first prints the job settings.\n"
     "FMT: job (default, a job file whose header sets the job settings), or any format\n"
-    "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal, ascii\n"
+    "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal,\n"
+    "     raptora, raptorb, ascii\n"
     "     (--fields DEF as for import)\n";
 
 constexpr const char* kCalcUsage =
@@ -143,7 +149,23 @@ constexpr const char* kExportUsage =
     "FMT: raw (job file / raw text), ascii (field definition --fields, --decimals),\n"
     "     coord-ascii (--delimiter, --decimals, --2d), civilsoft (--decimals, --2d),\n"
     "     dxf (--codes, --text-height, --stakeout), landsoft, sdr, trps, tds,\n"
-    "     fbk (--2d)\n";
+    "     fbk (--2d), raptora, raptorb (field-software database: OUT without the\n"
+    "     extension of its file name is the base path; a new database takes the\n"
+    "     format's model, an existing one gets the points added)\n";
+
+constexpr const char* kRaptorDbUsage =
+    "usage: linvale-cli raptordb raw DB -o OUT.raw [job settings options]\n"
+    "       linvale-cli raptordb add COORDS -o DB [--model raptora|raptorb] [--with-id]\n"
+    "                                [--dist M|F|N] [--order nez|enz]\n"
+    "       linvale-cli raptordb describe DB [--description T] [--client T] [--comments T]\n"
+    "       linvale-cli raptordb count DB\n"
+    "\n"
+    "The field-database library without a job. DB is the base path or the .DBM file.\n"
+    "raw writes the database as raw text (CR LF lines); add adds coordinate lines\n"
+    "(number, [ID with --with-id,] two plan coordinates in the --order, elevation,\n"
+    "code) and creates the database when there is none (default model raptorb);\n"
+    "describe sets the description, client and comments texts (32 characters each;\n"
+    "a text left out stays); count prints the number of records ever appended.\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -477,8 +499,6 @@ InputFormat inputFormat(const Arguments& args, const std::string& name, bool all
         {"vxg-internal", "VX-G Internal Data"},
         {"vxh-internal", "VX-H Internal Data"},
         {"ascii", "ASCII Coordinate"},
-        {"raptora", "RaptorA Database"},
-        {"raptorb", "RaptorB Database"},
         {"preinst", "VX-H Pre-Installed Software"},
     };
     InputFormat input;
@@ -486,6 +506,8 @@ InputFormat inputFormat(const Arguments& args, const std::string& name, bool all
         input.fileType = LV_FILE_COORDINATES;
     } else if (name == "job" && allowJob) {
         input.fileType = LV_FILE_JOB;
+    } else if (name == "raptora" || name == "raptorb") {
+        input.format = &frontend::databaseImportFormat(name == "raptora");
     } else if (const auto it = kImportFormats.find(name); it != kImportFormats.end()) {
         input.format = frontend::findImportFormat(it->second);
     }
@@ -664,8 +686,8 @@ const std::map<std::string, ExportFormat, std::less<>>& exportFormats() {
             {"tds", {named("TDS Format"), {}}},
             {"fbk", {named("SoftDesk Field Book"), {"--2d"}}},
             {"moss", {named("MOSS Format"), {}}},
-            {"raptora", {named("RaptorA Database"), {}}},
-            {"raptorb", {named("RaptorB Database"), {}}},
+            {"raptora", {&frontend::databaseExportFormat(true), {}}},
+            {"raptorb", {&frontend::databaseExportFormat(false), {}}},
             {"preinst", {named("VX-H Pre-Installed DB"), {}}},
         };
     }();
@@ -826,6 +848,10 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
             }
             return kExitOk;
         case frontend::ExportResult::Failed:
+            if (outcome.code != 0 && (format.route == frontend::ExportRoute::RaptorA ||
+                                      format.route == frontend::ExportRoute::RaptorB)) {
+                throw OperationError(frontend::databaseErrorText(outcome.code), outcome.code);
+            }
             if (outcome.code != 0) {
                 throw OperationError(frontend::fileErrorText(outcome.code, output), outcome.code);
             }
@@ -1042,6 +1068,97 @@ int portsCommand(const std::vector<std::string>& argv, Context& context) {
 
 }  // namespace
 
+// A database named by its base path or its .DBM file (any case).
+std::string databaseBase(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (platform::equalsNoCase(path.extension().string(), ".DBM")) {
+        return (path.parent_path() / path.stem()).string();
+    }
+    return name;
+}
+
+void checkDatabaseResult(int code) {
+    if (code != 0) {
+        throw OperationError(frontend::databaseErrorText(code), code);
+    }
+}
+
+// The field-database library's exports without a job: raw, add, describe,
+// count.
+int raptordbCommand(const std::vector<std::string>& argv, Context& context) {
+    if (argv.size() < 2 || argv[1].empty() || argv[1][0] == '-') {
+        throw UsageError("missing subcommand (raw, add, describe or count)");
+    }
+    const std::string& sub = argv[1];
+    if (sub == "raw") {
+        const Arguments args(argv, 2, withJobSettings({"-o"}), {});
+        const std::string base = databaseBase(args.single("database"));
+        const std::string output = args.required("-o");
+        const JobSettings settings = jobSettings(args);
+        checkDatabaseResult(RaptorA7ToIntByFile(&settings, base.c_str(), output.c_str()));
+        return kExitOk;
+    }
+    if (sub == "add") {
+        const Arguments args(argv, 2, {"-o", "--model", "--dist", "--order"}, {"--with-id"});
+        const std::string input = args.single("coordinate file");
+        const std::string base = databaseBase(args.required("-o"));
+        const std::string model = args.value("--model").value_or("raptorb");
+        if (model != "raptora" && model != "raptorb") {
+            throw UsageError("bad value '" + model + "' for --model");
+        }
+        const JobSettings settings = jobSettings(args);
+        const int code =
+            args.flag("--with-id")
+                ? IntToRaptorA7ByFileEx(&settings, input.c_str(), base.c_str(),
+                                        model == "raptora" ? RDB_MODEL_RAPTORA : RDB_MODEL_RAPTORB)
+                : IntToRaptorA7ByFile(&settings, input.c_str(), base.c_str(),
+                                      model == "raptora" ? RDB_MODEL_RAPTORA : RDB_MODEL_RAPTORB);
+        checkDatabaseResult(code);
+        return kExitOk;
+    }
+    if (sub == "describe") {
+        const Arguments args(argv, 2, {"--description", "--client", "--comments"}, {});
+        const std::string base = databaseBase(args.single("database"));
+        // The texts left out stay: read from the header lines of the raw text.
+        const JobSettings settings{};
+        int size = 0;
+        int count = 0;
+        checkDatabaseResult(RaptorA7ToQR2Count(&settings, base.c_str(), &size, &count));
+        std::vector<char> text(static_cast<std::size_t>(size) + 1, '\0');
+        checkDatabaseResult(RaptorA7ToQR2Text(&settings, base.c_str(), size, text.data()));
+        std::vector<std::string> lines;
+        std::istringstream in(text.data());
+        for (std::string line; std::getline(in, line) && lines.size() < 5;) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+        const auto stored = [&lines](std::size_t index, std::string_view key) {
+            const std::string prefix = "CO," + std::string(key) + ": ";
+            return index < lines.size() && lines[index].rfind(prefix, 0) == 0
+                       ? lines[index].substr(prefix.size())
+                       : std::string();
+        };
+        const std::string description =
+            args.value("--description").value_or(stored(2, "Description"));
+        const std::string client = args.value("--client").value_or(stored(3, "Client"));
+        const std::string comments = args.value("--comments").value_or(stored(4, "Comments"));
+        checkDatabaseResult(RaptorA7SetDescription(base.c_str(), description.c_str(),
+                                                   client.c_str(), comments.c_str()));
+        return kExitOk;
+    }
+    if (sub == "count") {
+        const Arguments args(argv, 2, {}, {});
+        const std::string base = databaseBase(args.single("database"));
+        int count = 0;
+        GetRecordCount(base.c_str(), &count);
+        context.out << count << '\n';
+        return kExitOk;
+    }
+    throw UsageError("unknown subcommand '" + sub + "' (raw, add, describe or count)");
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return run(args, std::cin, out, err, ::isatty(STDIN_FILENO) != 0);
 }
@@ -1074,6 +1191,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         {"download", {kDownloadUsage, downloadCommand}},
         {"ports", {kPortsUsage, portsCommand}},
         {"upload", {kUploadUsage, uploadCommand}},
+        {"raptordb", {kRaptorDbUsage, raptordbCommand}},
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {

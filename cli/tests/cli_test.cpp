@@ -925,12 +925,8 @@ TEST_F(CliTest, ConvertersNotBuiltYetAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {{"import", path("SITE.DBM"), "--format", "raptora", "-o", path("site.lvj")},
-         "The RaptorA Database import is not available yet."},
         {{"dump", path("SITE.DBM"), "--format", "preinst"},
          "The VX-H Pre-Installed Software import is not available yet."},
-        {{"export", job, "--format", "raptorb", "-o", out},
-         "The RaptorB Database export is not available yet."},
         {{"export", job, "--format", "moss", "-o", out},
          "The MOSS Format export is not available yet."},
         {{"export", job, "--format", "preinst", "-o", out},

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_refusals.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/platform/text.h"
@@ -77,6 +78,12 @@ const ExportFormat* findExportFormat(std::string_view name) {
 const ExportFormat& coordinateListFormat() {
     static const ExportFormat format{"ASCII Coordinate", 61239, 0, 16, ExportRoute::CoordinateList};
     return format;
+}
+
+const ExportFormat& databaseExportFormat(bool raptorA) {
+    static const ExportFormat a{"RaptorA Database", 61229, 1, 9, ExportRoute::RaptorA};
+    static const ExportFormat b{"RaptorB Database", 122, 1, 9, ExportRoute::RaptorB};
+    return raptorA ? a : b;
 }
 
 std::string exportNotAvailableMessage(const ExportFormat& format) {
@@ -202,6 +209,19 @@ ExportOutcome runExport(const ExportFormat& format, const ExportRequest& request
             ExportToASCII(&settings, path, job, request.delimiter, &request.coordinates, selection,
                           &status);
             break;
+        case ExportRoute::RaptorA:
+        case ExportRoute::RaptorB: {
+            DatabaseExport database;
+            database.path = request.path;
+            database.job = job;
+            database.recordCount = request.recordCount;
+            database.selection = selection;
+            database.settings = settings;
+            database.table = request.table;
+            database.raptorA = format.route == ExportRoute::RaptorA;
+            status = exportDatabase(database);
+            break;
+        }
         case ExportRoute::NotAvailable:
             break;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/file_errors.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/record_rows.h"
@@ -87,6 +88,12 @@ const ImportFormat* findImportFormat(std::string_view name) {
     return nullptr;
 }
 
+const ImportFormat& databaseImportFormat(bool raptorA) {
+    static const ImportFormat a{"RaptorA Database", 61241, ImportRoute::Database, -1};
+    static const ImportFormat b{"RaptorB Database", 121, ImportRoute::Database, -1};
+    return raptorA ? a : b;
+}
+
 std::string importNotAvailableMessage(const ImportFormat& format) {
     return "The " + std::string(format.name) + " import is not available yet.";
 }
@@ -116,6 +123,8 @@ ImportOutcome runImport(const ImportFormat& format, const std::filesystem::path&
             return loadDataFile(source, jobPath, format.fileType, job, settings);
         case ImportRoute::Ascii:
             return importAscii(source, jobPath, job, settings, fields);
+        case ImportRoute::Database:
+            return importDatabase(source, jobPath, job, settings);
         case ImportRoute::NotAvailable:
             break;
     }

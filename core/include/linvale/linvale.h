@@ -464,15 +464,16 @@ LINVALE_API void FreePointNameCheckResult(uint32_t* result);
  * The databases of the maker's field software (RaptorA, RaptorB), through
  * the field-database library (raptordb/raptordb.h). A database is named by
  * its base path; the temporary files go to the folder of the "Dir"/"App"
- * setting and are removed again.
+ * setting (the temporary folder when it is empty) and are removed again.
  */
 
 /* Converts the database named by `dbPath` (its .DBM file or its base path:
  * the extension of the file name is dropped) into the raw text file
  * "LVJ~~TMP.TMP" of the "Dir"/"App" folder, whose path goes to `outPath`
- * (200 bytes), for the caller to read as file type 6 and remove. Returns
- * 1; 0 failed (also when the setting is empty); -13 the database cannot be
- * opened or is damaged. A failed conversion leaves no raw file. */
+ * (200 bytes; the temporary folder when the setting is empty), for the
+ * caller to read as file type 6 and remove. Returns 1; 0 failed; -13 the
+ * database cannot be opened or is damaged. A failed conversion leaves no
+ * raw file. */
 LINVALE_API int ConvRaptorAToQRFByFile(JobSettings* settings, const char* dbPath, char* outPath);
 /* Imports a database into the job file `jobPath` through job slot 0, which
  * must be free and is released again. fileType 3 or 12. Returns 0; -15 a

@@ -23,14 +23,18 @@ constexpr const char* kTemporaryName = "LVJ~~TMP.TMP";
 constexpr std::size_t kOutPathSize = 200;  // what the program passes
 constexpr const char* kNoValueColumn = "-999999.000000000";
 
-// The temporary file of a conversion in the "Dir"/"App" folder, or empty
-// when that setting is.
+// The temporary file of a conversion in the "Dir"/"App" folder, or in the
+// temporary folder when that setting is empty (it lives in the machine
+// hive, which a user who never installed the program does not have).
 std::string temporaryFile() {
     const std::string folder = registryText("Dir", "App", "");
-    if (folder.empty()) {
+    std::error_code ec;
+    const std::filesystem::path base =
+        folder.empty() ? std::filesystem::temp_directory_path(ec) : std::filesystem::path(folder);
+    if (base.empty()) {
         return {};
     }
-    return (std::filesystem::path(folder) / kTemporaryName).string();
+    return (base / kTemporaryName).string();
 }
 
 void removeFile(const std::string& path) {

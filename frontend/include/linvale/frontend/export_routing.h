@@ -27,6 +27,8 @@ enum class ExportRoute {
     Civilsoft,          // ExportToCivilsoft
     LandSoft,           // ExportToLandSoft
     CoordinateList,     // ExportToASCII: linvale-cli's plain list, not in the Export filter
+    RaptorA,            // a field-software database of the RaptorA model (exportDatabase)
+    RaptorB,            // one of the RaptorB model
     NotAvailable,       // its converter is not built yet: the export is refused
 };
 
@@ -50,6 +52,11 @@ const ExportFormat* findExportFormat(std::string_view name);
 // The library's plain coordinate list (ExportToASCII) that linvale-cli
 // offers as coord-ascii; named and checked as "ASCII Coordinate".
 const ExportFormat& coordinateListFormat();
+
+// "RaptorA Database" or "RaptorB Database" routed into a field-software
+// database, as linvale-cli writes them; the Export filter's entries answer
+// NotAvailable until the desktop program's Export Job takes this route.
+const ExportFormat& databaseExportFormat(bool raptorA);
 
 // "The <format> export is not available yet."
 std::string exportNotAvailableMessage(const ExportFormat& format);

@@ -1,7 +1,8 @@
 // Import Job: the formats of the program's Import filter, in its order, and
 // how each is read into a job slot: a reader of the core library
 // (OpenDataFile with a file type), the ASCII coordinate import with a field
-// definition, or a converter this build does not have yet. The desktop
+// definition, the field-software databases through their raw text, or a
+// converter this build does not have yet. The desktop
 // program and linvale-cli both import through runImport.
 #pragma once
 
@@ -18,6 +19,7 @@ namespace linvale::frontend {
 enum class ImportRoute {
     DataFile,      // OpenDataFile with the format's file type
     Ascii,         // the ASCII coordinate import (importAsciiFile)
+    Database,      // a field-software database through its raw text (importDatabase)
     NotAvailable,  // its converter is not built yet: the import is refused
 };
 
@@ -34,6 +36,11 @@ struct ImportFormat {
 const std::vector<ImportFormat>& importFormats();
 // The format of that name (spelled as the filter spells it), or null.
 const ImportFormat* findImportFormat(std::string_view name);
+// "RaptorA Database" or "RaptorB Database" routed through the database
+// import, as linvale-cli reads them; the Import filter's entries answer
+// NotAvailable until the desktop program's Import Job takes the database
+// route (its raw file is kept under the download folder).
+const ImportFormat& databaseImportFormat(bool raptorA);
 
 enum class ImportResult {
     Done,          // records were stored and the job file written

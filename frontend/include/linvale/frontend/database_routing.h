@@ -1,0 +1,59 @@
+// Import Job and Export Job for the field-software databases (RaptorA,
+// RaptorB): the database becomes raw text and then a job; a job's
+// coordinates go into a database, the whole coordinate table through a
+// coordinate file with point IDs, a selection through the core library's
+// job export.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "linvale/linvale.h"
+
+namespace linvale::frontend {
+
+struct ImportOutcome;
+
+// 59407: what the program shows when a database cannot be read.
+inline constexpr std::string_view kIncompleteDatabase =
+    "Incomplete RaptorA/RaptorB Database file. Please see the Appendix of the RaptorA or "
+    "RaptorB Reference Manual for more information.";
+
+// Reads the database named by `source` (its .DBM file or its base path)
+// into job slot `job` through its raw text, and writes the job file
+// `jobPath`. The raw text stays beside the job file as `jobPath` with the
+// extension ".raw" when the import stored records; otherwise, and when
+// `jobPath` is empty, it is removed. A failure leaves neither file: -13
+// with kIncompleteDatabase for a database that cannot be read.
+ImportOutcome importDatabase(const std::filesystem::path& source,
+                             const std::filesystem::path& jobPath, int job, JobSettings& settings);
+
+// The base path of a database export: the path with everything from the
+// first "." of its file name removed (a folder's dot stays).
+std::filesystem::path databaseBase(const std::filesystem::path& path);
+
+struct DatabaseExport {
+    std::filesystem::path path;  // the export path; the base is databaseBase(path)
+    int job = 0;
+    int recordCount = 0;
+    const int* selection = nullptr;  // recordCount flags; null selects every record
+    JobSettings settings{};
+    std::span<const CoordTbl> table;  // the job's coordinate table
+    bool raptorA = false;             // a new database of the RaptorA model, else RaptorB
+};
+
+// The export, of the whole coordinate table when every record is selected,
+// else of the selected records: 0 written; LV_ERR_NOTHING when no point qualified (the
+// message has been shown, the database is not touched); otherwise the field
+// database library's code (-5, -9, -11, -13), or -2 when the temporary
+// coordinate file cannot be written.
+int exportDatabase(const DatabaseExport& request);
+
+// The words of a database library code: "the database cannot be opened or
+// created", "reading the coordinates failed", "the database could not be
+// written", ...
+std::string databaseErrorText(int code);
+
+}  // namespace linvale::frontend

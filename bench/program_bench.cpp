@@ -18,6 +18,7 @@
 #include "linvale/platform/ui_host.h"
 #include "main_window.h"
 #include "report.h"
+#include "report_printer.h"
 #include "texts.h"
 #include "traverse.h"
 
@@ -73,6 +74,11 @@ class BenchDialogs : public ProgramDialogs {
     bool dxfOptions(frontend::ExportOptions&) override { return false; }
     bool civilsoftOptions(frontend::ExportOptions&) override { return false; }
     bool fbkOptions(frontend::ExportOptions&) override { return false; }
+    bool pageSetup(frontend::Profile&, frontend::PrintSetup&) override { return false; }
+    ReportDialogs& reportDialogs() override { return m_reports; }
+
+  private:
+    QtReportDialogs m_reports;
 };
 
 struct Silent : ui::Host {

@@ -15,10 +15,13 @@
 #include "linvale/frontend/app_settings.h"
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/profile.h"
+#include "linvale/frontend/report.h"
 #include "linvale/records.h"
 #include "record_insertion.h"
 
 namespace linvale::app {
+
+class ReportDialogs;
 
 // What an operation inside the operation status window can use: the window
 // (for the core library's progress and dialogs), its status line and Cancel.
@@ -147,6 +150,14 @@ class ProgramDialogs {
     virtual bool dxfOptions(frontend::ExportOptions& options) = 0;
     virtual bool civilsoftOptions(frontend::ExportOptions& options) = 0;
     virtual bool fbkOptions(frontend::ExportOptions& options) = 0;
+
+    // ---- Printing.
+
+    // Page Setup on the program's print setup, written through `profile`
+    // when it closes; true when it was closed with Close.
+    virtual bool pageSetup(frontend::Profile& profile, frontend::PrintSetup& setup) = 0;
+    // The windows of Print Report, Print Preview and Export Report as PDF.
+    virtual ReportDialogs& reportDialogs() = 0;
 };
 
 }  // namespace linvale::app

@@ -6,6 +6,7 @@
 
 #include "field_format_dialog.h"
 #include "job_dialogs.h"
+#include "page_setup_dialog.h"
 #include "progress_dialogs.h"
 #include "record_entry_dialogs.h"
 #include "settings_actions.h"
@@ -180,6 +181,10 @@ bool QtDialogs::civilsoftOptions(frontend::ExportOptions& options) {
 bool QtDialogs::fbkOptions(frontend::ExportOptions& options) {
     FbkOptionsDialog dialog(options, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::pageSetup(frontend::Profile& profile, frontend::PrintSetup& setup) {
+    return runPageSetup(m_parent, profile, setup);
 }
 
 }  // namespace linvale::app

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "program_dialogs.h"
+#include "report_printer.h"
 
 namespace linvale::app {
 
@@ -42,8 +43,12 @@ class QtDialogs : public ProgramDialogs {
     bool civilsoftOptions(frontend::ExportOptions& options) override;
     bool fbkOptions(frontend::ExportOptions& options) override;
 
+    bool pageSetup(frontend::Profile& profile, frontend::PrintSetup& setup) override;
+    ReportDialogs& reportDialogs() override { return m_reports; }
+
   private:
     QWidget* m_parent;
+    QtReportDialogs m_reports;
 };
 
 }  // namespace linvale::app

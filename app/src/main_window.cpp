@@ -27,6 +27,7 @@
 #include "linvale/platform/text.h"
 #include "qt_host.h"
 #include "record_edits.h"
+#include "report_printer.h"
 #include "texts.h"
 
 namespace linvale::app {
@@ -59,6 +60,8 @@ constexpr CommandInfo kCommands[] = {
     {command::kPageSetup, "Pa&ge Setup...\tCtrl+G", "Change the printing options"},
     {command::kPrintPreview, "Print P&review...\tCtrl+R", "Display full pages"},
     {command::kPrintReport, "&Print Report...\tCtrl+P", "Print the active job"},
+    {command::kExportReportPdf, "Export Report as P&DF...",
+     "Write the report of the active job to a PDF file"},
     {command::kProperties, "P&roperties...", "Show the summary of the active job"},
     {command::kExit, "E&xit", "Quit the application"},
     {command::kDeleteRecord, "&Delete Record", "Delete the selected records"},
@@ -91,10 +94,9 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kPageSetup,    command::kPrintPreview,           command::kPrintReport,
-    command::kFindReplace,  command::kRecorderToPc,           command::kPcToRecorder,
-    command::kCodeListTool, command::kPointDirectionDistance, command::kPointToPointInverse,
-    command::kIntersection, command::kHelpContents,
+    command::kRecorderToPc,           command::kPcToRecorder,        command::kCodeListTool,
+    command::kPointDirectionDistance, command::kPointToPointInverse, command::kIntersection,
+    command::kHelpContents,
 };
 
 }  // namespace
@@ -105,7 +107,8 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
       m_profile(profile),
       m_dialogs(dialogs),
       m_jobs(settings.jobSlots),
-      m_windows(static_cast<std::size_t>(settings.jobSlots), nullptr) {
+      m_windows(static_cast<std::size_t>(settings.jobSlots), nullptr),
+      m_printSetup(frontend::loadPrintSetup(profile)) {
     setWindowTitle(QStringLiteral("Linvale"));
     m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -193,6 +196,8 @@ void MainWindow::createActions() {
         {command::kProperties, &MainWindow::properties},
         {command::kCommSettings, &MainWindow::commSettings},
         {command::kJobSettings, &MainWindow::jobSettings},
+        {command::kFindReplace, &MainWindow::findReplace},
+        {command::kPageSetup, &MainWindow::pageSetup},
         {command::kArrangeIcons, &MainWindow::arrangeIcons},
         {command::kAbout, &MainWindow::about},
     };
@@ -217,6 +222,10 @@ void MainWindow::createActions() {
     for (const int id : {command::kAsciiSettings, command::kDxfSettings,
                          command::kCivilSoftSettings, command::kFbkSettings}) {
         connect(m_actions[id], &QAction::triggered, this, [this, id] { exportSettings(id); });
+    }
+    for (const int id :
+         {command::kPrintReport, command::kPrintPreview, command::kExportReportPdf}) {
+        connect(m_actions[id], &QAction::triggered, this, [this, id] { report(id); });
     }
     connect(m_actions[command::kExit], &QAction::triggered, this, &QWidget::close);
     connect(m_actions[command::kDeleteRecord], &QAction::triggered, this,
@@ -251,7 +260,8 @@ void MainWindow::createMenus() {
     add(menuBar()->addMenu(QStringLiteral("&File")),
         {command::kNewJob, command::kOpenJob, command::kSaveJob, command::kSaveJobAs, 0,
          command::kImportJob, command::kExportJob, 0, command::kPageSetup, command::kPrintPreview,
-         command::kPrintReport, 0, command::kProperties, 0, command::kExit});
+         command::kPrintReport, command::kExportReportPdf, 0, command::kProperties, 0,
+         command::kExit});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addAction(m_undoAction);
     edit->addAction(m_redoAction);
@@ -368,7 +378,9 @@ void MainWindow::updateActions() {
     // for one that is.
     const bool shown = m_editor != nullptr && m_editor->editor().document() != nullptr;
     const bool deleted = shown && frontend::isDeletedStatus(m_editor->editor().editRecord().Status);
-    for (const int id : {command::kJobSettings, command::kAsciiSettings, command::kDxfSettings,
+    for (const int id : {command::kPageSetup, command::kPrintPreview, command::kPrintReport,
+                         command::kExportReportPdf, command::kJobSettings, command::kFindReplace,
+                         command::kAsciiSettings, command::kDxfSettings,
                          command::kCivilSoftSettings, command::kFbkSettings}) {
         m_actions[id]->setEnabled(open);
     }
@@ -1282,6 +1294,46 @@ void MainWindow::jobSettings() {
     updateActions();
 }
 
+// Find/Replace Record: one window for the program's run, working on
+// whichever job is active when one of its buttons is pressed.
+void MainWindow::findReplace() {
+    if (m_find == nullptr) {
+        m_find = new FindReplaceDialog(
+            [this]() -> FindTarget {
+                JobWindow* w = window(m_jobs.active());
+                return w != nullptr ? FindTarget{&w->document(), &w->view()} : FindTarget{};
+            },
+            this);
+    }
+    m_find->present();
+}
+
+// Page Setup: the fonts and margins of the reports, kept for the program's
+// run and written to the settings when the dialog closes.
+void MainWindow::pageSetup() {
+    m_dialogs.pageSetup(m_profile, m_printSetup);
+}
+
+void MainWindow::report(int id) {
+    JobWindow* w = window(m_jobs.active());
+    if (w == nullptr || !pendingRecordCheck()) {
+        return;
+    }
+    const ReportSource source = reportSource(w->document(), w->view().selectedRecords());
+    ReportDialogs& dialogs = m_dialogs.reportDialogs();
+    switch (id) {
+        case command::kPrintReport:
+            printReport(this, m_printSetup, source, dialogs);
+            break;
+        case command::kPrintPreview:
+            previewReport(this, m_printSetup, source, dialogs);
+            break;
+        default:
+            exportReportPdf(this, m_printSetup, source, dialogs);
+            break;
+    }
+}
+
 // Tools > Export Settings: the options of one export.
 void MainWindow::exportSettings(int id) {
     frontend::ExportOptions& options = m_settings.exportOptions;
@@ -1366,6 +1418,11 @@ void MainWindow::jobWindowClosed(JobWindow& w) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!pendingRecordCheck()) {
+        event->ignore();
+        return;
+    }
+    if (reportPreviewOpen()) {
+        say(this, text::kPrintPreviewOpen.text);
         event->ignore();
         return;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "find_replace_dialog.h"
 #include "job_slots.h"
 #include "job_window.h"
 #include "linvale/frontend/app_settings.h"
@@ -41,6 +42,8 @@ class MainWindow : public QMainWindow {
     JobSlots& jobs() { return m_jobs; }
     JobWindow* window(int slot) const;
     EditorWindow* editor() const { return m_editor; }
+    // The Find / Replace window, once the command has been given.
+    FindReplaceDialog* findDialog() const { return m_find; }
     QMdiArea& area() { return m_area; }
     QString statusText() const;
     QAction* undoAction() const { return m_undoAction; }
@@ -80,6 +83,10 @@ class MainWindow : public QMainWindow {
     void properties();
     void commSettings();
     void jobSettings();
+    void findReplace();
+    void pageSetup();
+    // Print Report, Print Preview and Export Report as PDF on the active job.
+    void report(int id);
     void exportSettings(int id);
     void arrangeIcons();
     void about();
@@ -118,6 +125,8 @@ class MainWindow : public QMainWindow {
     JobSlots m_jobs;
     std::vector<JobWindow*> m_windows;  // by slot
     EditorWindow* m_editor = nullptr;
+    FindReplaceDialog* m_find = nullptr;
+    frontend::PrintSetup m_printSetup;  // the fonts and margins of every report
     QMdiArea m_area;
     QLabel m_message;
     std::map<int, QAction*> m_actions;

@@ -64,6 +64,7 @@ class MainWindowTest : public QObject {
     void calculateAndTheLog();
     void jobSettingsCommand();
     void exportSettingsCommands();
+    void findAndPrintCommands();
     void closeAsksAboutChanges();
     void programAndCommandLineAgree_data();
     void programAndCommandLineAgree();
@@ -72,9 +73,8 @@ class MainWindowTest : public QObject {
 void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
     Program p;
     for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
-                         command::kPcToRecorder, command::kJobSettings, command::kFindReplace,
-                         command::kPrintReport, command::kPointToPointInverse,
-                         command::kCodeListTool, command::kDxfSettings}) {
+                         command::kPcToRecorder, command::kPointToPointInverse,
+                         command::kCodeListTool}) {
         QVERIFY2(p.window->action(id) != nullptr, qPrintable(QString::number(id)));
         QVERIFY(!p.window->action(id)->isEnabled());
     }
@@ -576,6 +576,55 @@ void MainWindowTest::exportSettingsCommands() {
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said(text::kExportComplete.text));
     QVERIFY2(readFile(cin).find("1000.0000000") != std::string::npos, readFile(cin).c_str());
+}
+
+void MainWindowTest::findAndPrintCommands() {
+    Program p;
+    const int ids[] = {command::kFindReplace, command::kPageSetup, command::kPrintPreview,
+                       command::kPrintReport, command::kExportReportPdf};
+    for (const int id : ids) {
+        QVERIFY2(!p.window->action(id)->isEnabled(), "no job is open");
+    }
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    for (const int id : ids) {
+        QVERIFY(p.window->action(id)->isEnabled());
+    }
+
+    // Find / Replace: one window, working on the active job.
+    p.window->trigger(command::kFindReplace);
+    FindReplaceDialog* find = p.window->findDialog();
+    QVERIFY(find != nullptr && find->isVisible());
+    find->nameEdit().setText(QStringLiteral("3"));
+    find->find();
+    const int slot = p.window->jobs().active();
+    QCOMPARE(p.window->window(slot)->view().currentRow(), 4);
+    find->close();
+    p.window->trigger(command::kFindReplace);
+    QCOMPARE(p.window->findDialog(), find);
+
+    // Page Setup keeps the new margins for the program's reports and in the
+    // settings; the next program starts with them.
+    p.dialogs.pageSetups.push_back([](frontend::PrintSetup& s) { s.topMargin = 1.25; });
+    p.window->trigger(command::kPageSetup);
+    QCOMPARE(p.dialogs.pageSetupRuns, 1);
+    QCOMPARE(frontend::loadPrintSetup(*p.profile).topMargin, 1.25);
+
+    // The report of the job as a PDF file, with the job's records in it.
+    const std::string pdf = p.path("a.pdf");
+    p.dialogs.reports.pdf = QString::fromStdString(pdf);
+    p.window->trigger(command::kExportReportPdf);
+    QCOMPARE(p.dialogs.reports.pdfQuestions, 1);
+    QVERIFY(readFile(pdf).rfind("%PDF", 0) == 0);
+    // Print Report goes through the print dialog; cancelled, nothing prints.
+    p.dialogs.reports.acceptPrint = false;
+    p.dialogs.reports.output = QString::fromStdString(p.path("printed.pdf"));
+    p.window->trigger(command::kPrintReport);
+    QCOMPARE(p.dialogs.reports.printDialogs, 1);
+    QVERIFY(!fs::exists(p.path("printed.pdf")));
+    p.window->trigger(command::kPrintPreview);
+    QCOMPARE(p.dialogs.reports.previews, 1);
+    QVERIFY(fs::exists(p.path("printed.pdf")));
 }
 
 void MainWindowTest::closeAsksAboutChanges() {

@@ -36,12 +36,14 @@
 #include "linvale/platform/ui_host.h"
 #include "page_setup_dialog.h"
 #include "report_printer.h"
+#include "scripted.h"
 #include "slot_job.h"
 
 using namespace linvale;
 using namespace linvale::app;
 using frontend::PageSetupForm;
 using frontend::ReportStyle;
+using linvale::app::test::ScriptedReportDialogs;
 
 class ReportTest : public QObject {
     Q_OBJECT
@@ -73,69 +75,6 @@ struct KeepingHost : ui::Host {
     ui::DuplicatePointAnswer duplicatePoint(LvWindow*,
                                             const ui::DuplicatePointDialog& dialog) override {
         return {false, dialog.preselected, ""};
-    }
-};
-
-// The report's windows answered from a script; print and preview go to a
-// PDF file, which the test reads back.
-struct ScriptedReportDialogs : ReportDialogs {
-    QString output;  // where the printer and the preview write
-    std::deque<std::optional<bool>> ranges;
-    int rangeQuestions = 0;
-    int printDialogs = 0;
-    bool selectionOffered = false;
-    bool acceptPrint = true;
-    std::function<void(QPrinter&)> choosePrintRange;
-    int previews = 0;
-    std::optional<QString> pdf;
-    int pdfQuestions = 0;
-    QString proposedPdf;
-
-    std::optional<bool> printRange(QWidget*) override {
-        ++rangeQuestions;
-        if (ranges.empty()) {
-            return true;
-        }
-        const std::optional<bool> answer = ranges.front();
-        ranges.pop_front();
-        return answer;
-    }
-    bool printDialog(QWidget*, QPrinter& printer, bool selectionAvailable) override {
-        ++printDialogs;
-        selectionOffered = selectionAvailable;
-        toPdf(printer);
-        if (choosePrintRange) {
-            choosePrintRange(printer);
-        }
-        return acceptPrint;
-    }
-    void preview(QWidget*, QPrinter& printer,
-                 const std::function<void(QPrinter*)>& paint) override {
-        ++previews;
-        toPdf(printer);
-        paint(&printer);
-    }
-    int pagePreviews = 0;
-    bool printFromPreview = false;
-    QImage firstPage;
-    bool pagePreview(QWidget*, QPrinter& printer, ReportPainter& report) override {
-        ++pagePreviews;
-        firstPage = renderReportPage(report, printer, 1, 50);
-        lazy = !report.layout().knownPageCount().has_value();
-        return printFromPreview;
-    }
-    bool lazy = false;
-    std::optional<QString> pdfFile(QWidget*, const QString& proposed) override {
-        ++pdfQuestions;
-        proposedPdf = proposed;
-        return pdf;
-    }
-    void toPdf(QPrinter& printer) const {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(output);
-        // Where the PDF export puts the printable area: the text falls on
-        // the same character grid.
-        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
     }
 };
 

@@ -2,6 +2,7 @@
 // script and a host that keeps every message and answers it from a script.
 #pragma once
 
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <deque>
 #include <optional>
@@ -11,8 +12,72 @@
 #include "linvale/frontend/settings_rules.h"
 #include "linvale/platform/ui_host.h"
 #include "program_dialogs.h"
+#include "report_printer.h"
 
 namespace linvale::app::test {
+
+// The report's windows answered from a script; print and preview go to a
+// PDF file, which the test reads back.
+struct ScriptedReportDialogs : ReportDialogs {
+    QString output;  // where the printer and the preview write
+    std::deque<std::optional<bool>> ranges;
+    int rangeQuestions = 0;
+    int printDialogs = 0;
+    bool selectionOffered = false;
+    bool acceptPrint = true;
+    std::function<void(QPrinter&)> choosePrintRange;
+    int previews = 0;
+    std::optional<QString> pdf;
+    int pdfQuestions = 0;
+    QString proposedPdf;
+
+    std::optional<bool> printRange(QWidget*) override {
+        ++rangeQuestions;
+        if (ranges.empty()) {
+            return true;
+        }
+        const std::optional<bool> answer = ranges.front();
+        ranges.pop_front();
+        return answer;
+    }
+    bool printDialog(QWidget*, QPrinter& printer, bool selectionAvailable) override {
+        ++printDialogs;
+        selectionOffered = selectionAvailable;
+        toPdf(printer);
+        if (choosePrintRange) {
+            choosePrintRange(printer);
+        }
+        return acceptPrint;
+    }
+    void preview(QWidget*, QPrinter& printer,
+                 const std::function<void(QPrinter*)>& paint) override {
+        ++previews;
+        toPdf(printer);
+        paint(&printer);
+    }
+    int pagePreviews = 0;
+    bool printFromPreview = false;
+    QImage firstPage;
+    bool pagePreview(QWidget*, QPrinter& printer, ReportPainter& report) override {
+        ++pagePreviews;
+        firstPage = renderReportPage(report, printer, 1, 50);
+        lazy = !report.layout().knownPageCount().has_value();
+        return printFromPreview;
+    }
+    bool lazy = false;
+    std::optional<QString> pdfFile(QWidget*, const QString& proposed) override {
+        ++pdfQuestions;
+        proposedPdf = proposed;
+        return pdf;
+    }
+    void toPdf(QPrinter& printer) const {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        // Where the PDF export puts the printable area: the text falls on
+        // the same character grid.
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    }
+};
 
 class ScriptedDialogs : public ProgramDialogs {
   public:
@@ -164,6 +229,23 @@ class ScriptedDialogs : public ProgramDialogs {
     bool fbkOptions(frontend::ExportOptions& options) override {
         return optionDialog("fbk", options);
     }
+
+    // Page Setup: each run is counted; the next of `pageSetups` edits the
+    // setup as Close does, or the dialog is cancelled when none is left.
+    int pageSetupRuns = 0;
+    std::deque<std::function<void(frontend::PrintSetup&)>> pageSetups;
+    ScriptedReportDialogs reports;
+
+    bool pageSetup(frontend::Profile& profile, frontend::PrintSetup& setup) override {
+        ++pageSetupRuns;
+        if (pageSetups.empty()) {
+            return false;
+        }
+        pageSetups.front()(setup);
+        pageSetups.pop_front();
+        return frontend::savePrintSetup(profile, setup);
+    }
+    ReportDialogs& reportDialogs() override { return reports; }
 
   private:
     bool optionDialog(const char* name, frontend::ExportOptions& options) {

@@ -121,8 +121,9 @@ FindReplaceDialog::FindReplaceDialog(FindTargetSource target, QWidget* parent)
     const std::pair<QCheckBox*, QLineEdit*> replacing[] = {{&m_replaceName, &m_newName},
                                                            {&m_replaceCode, &m_newCode},
                                                            {&m_replaceHeight, &m_newHeight}};
-    for (const auto& [box, edit] : replacing) {
-        connect(box, &QCheckBox::toggled, this, [edit](bool on) {
+    for (const auto& pair : replacing) {
+        QLineEdit* edit = pair.second;
+        connect(pair.first, &QCheckBox::toggled, this, [edit](bool on) {
             edit->setEnabled(on);
             if (on) {
                 edit->setFocus(Qt::OtherFocusReason);
@@ -139,12 +140,22 @@ void FindReplaceDialog::present() {
         m_haveMatch = false;
     }
     adjustSize();
-    if (QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - rect().center());
-    }
+    centre();
     show();
+    // Shown, the window has its frame: centred again with it.
+    centre();
     raise();
     activateWindow();
+}
+
+void FindReplaceDialog::centre() {
+    const QWidget* owner = parentWidget();
+    if (owner == nullptr) {
+        return;
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->window()->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 void FindReplaceDialog::showEvent(QShowEvent* event) {
@@ -186,8 +197,24 @@ FindTarget FindReplaceDialog::searchable() {
     return target;
 }
 
+void FindReplaceDialog::watchRows(JobDocument* document) {
+    if (m_matchDocument == document && !m_rowWatch.empty()) {
+        return;
+    }
+    for (const QMetaObject::Connection& c : m_rowWatch) {
+        disconnect(c);
+    }
+    m_rowWatch.clear();
+    const auto forget = [this] { m_haveMatch = false; };
+    JobModel* model = &document->model();
+    m_rowWatch.push_back(connect(model, &QAbstractItemModel::rowsInserted, this, forget));
+    m_rowWatch.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this, forget));
+    m_rowWatch.push_back(connect(model, &QAbstractItemModel::modelReset, this, forget));
+}
+
 void FindReplaceDialog::makeCurrent(const FindTarget& target, int row) {
     target.view->selectRecord(row);
+    watchRows(target.document);
     m_matchDocument = target.document;
     m_matchRow = row;
     // The editor may keep an incomplete record current: the match is then
@@ -252,6 +279,9 @@ void FindReplaceDialog::replaceAll() {
         const int changed =
             commands::replaceRecords(document, result.changes, QLatin1String(step::kReplaceAll));
         result.failures += changing - changed;
+        // The list heard of the changed rows as one range: the columns grow
+        // to the new texts of the rows it measures.
+        target.view->fitColumns();
     }
     if (result.failures > 0) {
         // Once for the whole run, not once per record.

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <vector>
 
 #include "job_document.h"
 #include "linvale/frontend/find_replace.h"
@@ -87,6 +88,8 @@ class FindReplaceDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Centres the window on the main window it belongs to.
+    void centre();
     // The target when it has records to search; otherwise says so and
     // gives a null document.
     FindTarget searchable();
@@ -94,12 +97,16 @@ class FindReplaceDialog : public QDialog {
     // message, when nothing matches.
     bool searchFrom(const FindTarget& target, int from);
     void makeCurrent(const FindTarget& target, int row);
+    // Rows inserted into or removed from the job of the match move the
+    // records under its row: the match is then no match to replace in.
+    void watchRows(JobDocument* document);
 
     FindTargetSource m_target;
     bool m_haveMatch = false;
     // The job and row of the last match.
     QPointer<JobDocument> m_matchDocument;
     int m_matchRow = -1;
+    std::vector<QMetaObject::Connection> m_rowWatch;
 
     QLineEdit m_name;
     QLineEdit m_code;

@@ -2,12 +2,16 @@
 // its controls, Find and Replace from the current row, Replace All as one
 // step that Undo takes back byte for byte, and a job with nothing to search.
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "find_replace_dialog.h"
 #include "scripted.h"
 #include "slot_job.h"
@@ -25,6 +29,7 @@ class FindReplaceTest : public QObject {
     void replaceFirstFindsThenReplaces();
     void replaceAllIsOneStepAfterTheCurrentRow();
     void nothingToSearch();
+    void shownOverAJob();
 };
 
 namespace {
@@ -249,6 +254,24 @@ void FindReplaceTest::replaceFirstFindsThenReplaces() {
     d.present();
     QVERIFY(!d.hasCurrentMatch());
 
+    // A record inserted above the match moves it down a row: the next Replace
+    // only finds again, and the record now under the old row stays as it is.
+    f.view.selectRecord(0);
+    d.replaceButton().click();
+    QCOMPARE(f.view.currentRow(), 3);
+    QVERIFY(d.hasCurrentMatch());
+    QVERIFY(
+        commands::insertRecord(f.document, 0, shot("0", "MH-0", 1.5), QStringLiteral("Insert")));
+    QVERIFY(!d.hasCurrentMatch());
+    f.view.selectRecord(1);
+    d.replaceButton().click();
+    QCOMPARE(QString::fromLatin1(f.document.model().record(3).Code), QStringLiteral("MANHOLE-2"));
+    QCOMPARE(QString::fromLatin1(f.document.model().record(4).Code), QStringLiteral("MH"));
+    QCOMPARE(f.view.currentRow(), 4);
+    QVERIFY(d.hasCurrentMatch());
+    stack.undo();
+    QVERIFY(!d.hasCurrentMatch());
+
     // A height that cannot be read fails; the search goes on.
     d.codeEdit().clear();
     d.replaceCodeBox().click();
@@ -377,6 +400,73 @@ void FindReplaceTest::nothingToSearch() {
     }
     QCOMPARE(f.document.undoStack().count(), 0);
     QVERIFY(!f.jobs[0].modified);
+}
+
+void FindReplaceTest::shownOverAJob() {
+    std::vector<SurveyRecord> all;
+    for (int i = 1; i <= 40; ++i) {
+        all.push_back(
+            shot(("P" + std::to_string(i)).c_str(), i % 4 == 0 ? "MH-1" : "TREE", 1.5 + 0.01 * i));
+    }
+    SlotJob job;
+    ScriptedHost host;
+    ui::InstalledHost installed{host};
+    JobDocument document{job.jobs, 0};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        edits::insertRecord(document.target(), static_cast<int>(i), all[i]);
+    }
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Browser - topo.lvj"));
+    auto* view = new RecordView(&window);
+    view->setJobModel(&document.model());
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FindReplaceDialog d([&] { return FindTarget{&document, view}; }, &window);
+    d.present();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    view->selectRecord(0);
+    d.codeEdit().setText(QStringLiteral("MH"));
+    d.replaceCodeBox().click();
+    d.newCodeEdit().setText(QStringLiteral("MANHOLE"));
+    d.typeList().setCurrentText(QStringLiteral("(Coordinate Types)"));
+    d.typeList().setCurrentText(QStringLiteral("Side Shot"));
+    d.findButton().click();
+    QCOMPARE(view->currentRow(), 3);
+
+    // Centred on the window it belongs to, and every text shown whole.
+    const QPoint offset = d.frameGeometry().center() - window.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, "the dialog is not centred on the job");
+    for (QAbstractButton* button : d.findChildren<QAbstractButton*>()) {
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+    for (QLabel* label : d.findChildren<QLabel*>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    }
+
+    // The dialog over the job, for people to look at.
+    if (qEnvironmentVariableIsSet("LINVALE_TEST_ARTEFACTS")) {
+        const QString dir = qEnvironmentVariable("LINVALE_TEST_ARTEFACTS");
+        QDir().mkpath(dir);
+        QPixmap shot = window.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(d.geometry().topLeft() - window.geometry().topLeft(), d.grab());
+        painter.end();
+        QVERIFY(shot.save(dir + QStringLiteral("/find_replace.png")));
+    }
+
+    // Replace All widens the list's columns to the new texts.
+    const int codeWidth = view->columnWidth(3);
+    d.newCodeEdit().setText(QString(33, QLatin1Char('W')));
+    d.replaceEntire().click();
+    d.replaceAllButton().click();
+    QCOMPARE(QString::fromLatin1(document.model().record(39).Code), QString(33, QLatin1Char('W')));
+    QVERIFY(view->columnWidth(3) > codeWidth);
+    QVERIFY(view->columnWidth(3) >= view->fontMetrics().horizontalAdvance(QString(33, 'W')));
+    document.undoStack().undo();
 }
 
 QTEST_MAIN(FindReplaceTest)

@@ -2,8 +2,8 @@
 // files and its point-number index, each of the first two preceded by its
 // length (16 bits, little-endian). The set is opened, its chain walked with
 // every record's texts and links, its points looked up, one record appended
-// and the set closed: bad bytes must give a code, never a crash, a read out
-// of bounds or a hang.
+// and the set closed; then the whole set is converted to raw text lines.
+// Bad bytes must give a code, never a crash, a read out of bounds or a hang.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "database.h"
+#include "raw_text.h"
 
 namespace {
 
@@ -111,5 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     point.addText(1, "CODE");
     (void)db->append(point);
     (void)db->close();
+    db.reset();
+
+    JobSettings settings{};
+    settings.dist_unit = 'F';
+    settings.angle_unit = 'G';
+    settings.zero_azimuth = 1;
+    settings.zero_va = static_cast<std::int32_t>(size % 4);
+    settings.ha_raw_data = 0;
+    std::size_t lines = 0;
+    (void)writeRawLines(settings, g_base.c_str(), [&lines](const std::string& line) {
+        lines += line.size() > 0 ? 1 : 0;
+        return true;
+    });
     return 0;
 }

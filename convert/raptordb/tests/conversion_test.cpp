@@ -499,6 +499,28 @@ TEST_F(ConversionTest, WritersRefuseAPartSetAndReadErrors) {
               RDB_ERR_INPUT_OPEN);
 }
 
+// An index file whose header words disagree with its size: the readers
+// cannot open the set, the writers neither open nor create it, and nothing
+// is written.
+TEST_F(ConversionTest, IndexFileOfAnotherSizeIsRefused) {
+    {
+        auto db = create();
+        ASSERT_EQ(db->append(upRecord(1, 1, 1, 1)), kOk);
+    }
+    Bytes index = fileBytes(file(".DII"));
+    index.push_back(0);
+    writeBytes(file(".DII"), index);
+    const Bytes main = fileBytes(file(".DBM"));
+    int size = 0;
+    int count = 0;
+    EXPECT_EQ(RaptorA7ToQR2Count(&m_settings, base().c_str(), &size, &count), RDB_ERR_OPEN);
+    const std::string slot = "2,1,1,1\n" + std::string(248, '\0');
+    EXPECT_EQ(IntToRaptorA7ByPtr(&m_settings, slot.data(), 1, base().c_str(), RDB_MODEL_RAPTORA),
+              RDB_ERR_CREATE);
+    EXPECT_EQ(fileBytes(file(".DBM")), main);
+    EXPECT_EQ(fileBytes(file(".DII")), index);
+}
+
 TEST_F(ConversionTest, DescriptionIsCutTo32Characters) {
     ASSERT_NE(create(), nullptr);
     EXPECT_EQ(RaptorA7SetDescription(base().c_str(), std::string(40, 'd').c_str(), "c", "k"), 0);

@@ -67,6 +67,11 @@ bool anyPoint(int job, int count, const int* selection) {
 
 ImportOutcome importDatabase(const std::filesystem::path& source,
                              const std::filesystem::path& jobPath, int job, JobSettings& settings) {
+    // A failed import removes the job file it made, never one that was
+    // there before.
+    std::error_code ec;
+    const bool existed =
+        !jobPath.empty() && std::filesystem::exists(std::filesystem::symlink_status(jobPath, ec));
     char raw[200] = {};
     const int converted = ConvRaptorAToQRFByFile(&settings, source.c_str(), raw);
     if (converted <= 0) {
@@ -86,13 +91,12 @@ ImportOutcome importDatabase(const std::filesystem::path& source,
     if (outcome.result == ImportResult::Done && !jobPath.empty()) {
         std::filesystem::path kept = jobPath;
         kept.replace_extension(".raw");
-        std::error_code ec;
         std::filesystem::remove(kept, ec);
         std::filesystem::rename(raw, kept, ec);
         if (ec) {
             std::filesystem::copy_file(raw, kept, ec);
         }
-    } else if (outcome.result != ImportResult::Done && !jobPath.empty()) {
+    } else if (outcome.result != ImportResult::Done && !jobPath.empty() && !existed) {
         removeFile(jobPath);
     }
     removeFile(raw);

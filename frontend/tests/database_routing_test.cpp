@@ -189,6 +189,24 @@ TEST_F(DatabaseRouting, ImportKeepsTheRawTextBesideTheJob) {
     EXPECT_FALSE(fs::exists(path("LVJ~~TMP.TMP")));
 }
 
+// The job file cannot be written over what stands at its path (here a
+// folder): the failed import leaves that as it was, and no raw file.
+TEST_F(DatabaseRouting, FailedImportKeepsWhatWasAtTheJobPath) {
+    const fs::path coords = path("c.txt");
+    std::ofstream(coords) << "12,1,2,3\n";
+    ASSERT_EQ(
+        IntToRaptorA7ByFile(&m_settings, coords.c_str(), path("SITE").c_str(), RDB_MODEL_RAPTORA),
+        0);
+    const fs::path job = path("taken.lvj");
+    fs::create_directory(job);
+    const ImportOutcome outcome =
+        runImport(databaseImportFormat(true), path("SITE"), job, 0, m_settings);
+    EXPECT_EQ(outcome.result, ImportResult::Failed);
+    EXPECT_TRUE(fs::is_directory(job));
+    EXPECT_FALSE(fs::exists(path("taken.raw")));
+    EXPECT_FALSE(fs::exists(path("LVJ~~TMP.TMP")));
+}
+
 TEST_F(DatabaseRouting, DamagedDatabaseLeavesNoJobAndNoRawFile) {
     std::ofstream(path("BAD.DBM"), std::ios::binary) << std::string(2000, '\0');
     std::ofstream(path("BAD.DBC"), std::ios::binary) << std::string(2000, '\0');

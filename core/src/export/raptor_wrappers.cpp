@@ -145,6 +145,10 @@ LINVALE_API int ImportRaptorAData(int fileType, const char* jobPath, const char*
         DeleteTheJob(0, &err);
         return -18;
     }
+    // A failed import removes the job file it made, never one that was
+    // there before.
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(jobPath, ec));
     char raw[kOutPathSize] = {};
     const int converted = ConvRaptorAToQRFByFile(settings, dbPath, raw);
     if (converted <= 0) {
@@ -163,7 +167,7 @@ LINVALE_API int ImportRaptorAData(int fileType, const char* jobPath, const char*
     if (result == 0 && released != 0) {
         result = -18;
     }
-    if (result != 0) {
+    if (result != 0 && !existed) {
         removeFile(jobPath);
     }
     return result;

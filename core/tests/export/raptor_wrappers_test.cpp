@@ -149,10 +149,24 @@ TEST_F(RaptorWrappers, DamagedDatabaseFailsTheImportWithoutLeavingFiles) {
     EXPECT_EQ(ImportRaptorAData(LV_FILE_VXH_RAW, jobFile.c_str(), base.c_str(), &m_settings), -13);
     EXPECT_FALSE(std::filesystem::exists(jobFile));
     EXPECT_EQ(ImportRaptorAData(LV_FILE_RAW, jobFile.c_str(), base.c_str(), &m_settings), -18);
+    EXPECT_FALSE(std::filesystem::exists(m_app / "LVJ~~TMP.TMP"));
     EXPECT_EQ(ImportRaptorAData(LV_FILE_VXH_RAW, "", base.c_str(), &m_settings), -15);
     EXPECT_EQ(ConvRaptorAToQRFByFile(&m_settings, (m_dir / "none.DBM").c_str(), raw), -13);
     // Slot 0 is free again (the listener checks every slot after the test).
     JobKeeper again(0);
+}
+
+// The job file cannot be written over what stands at its path (here a
+// folder): the failed import leaves that as it was.
+TEST_F(RaptorWrappers, FailedImportKeepsWhatWasAtTheJobPath) {
+    const auto base = m_dir / "GOOD";
+    const std::string slot = "1,1,1,1\n" + std::string(248, '\0');
+    ASSERT_EQ(IntToRaptorA7ByPtr(&m_settings, slot.data(), 1, base.c_str(), RDB_MODEL_RAPTORA), 0);
+    const auto jobPath = m_dir / "taken.lvj";
+    std::filesystem::create_directory(jobPath);
+    EXPECT_NE(ImportRaptorAData(LV_FILE_VXG_RAW, jobPath.c_str(), base.c_str(), &m_settings), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(jobPath));
+    EXPECT_FALSE(std::filesystem::exists(m_app / "LVJ~~TMP.TMP"));
 }
 
 TEST_F(RaptorWrappers, CoordinateFileIntoADatabase) {

@@ -18,6 +18,7 @@
 
 #include "commands.h"
 #include "linvale/frontend/compat_log.h"
+#include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_routing.h"
 #include "linvale/frontend/file_errors.h"
 #include "linvale/frontend/import_routing.h"
@@ -968,6 +969,10 @@ void MainWindow::importJob() {
                     return kNoData;
                 }
                 return imported.code < 0 ? imported.code : -1;
+            }
+            if (format->route == frontend::ImportRoute::Database) {
+                // The database's raw text goes with the downloads.
+                frontend::keepRawInDownload(*target);
             }
             JobSlot& job = m_jobs[slot];
             job.free = false;

@@ -12,6 +12,7 @@
 #include "application.h"
 #include "cli.h"
 #include "linvale/frontend/app_settings.h"
+#include "linvale/frontend/database_routing.h"
 #include "main_window.h"
 #include "program_fixture.h"
 #include "record_edits.h"
@@ -55,6 +56,7 @@ class MainWindowTest : public QObject {
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
     void importOfAFormatNotBuiltYet();
+    void fieldDatabasesBothWays();
     void asciiImportCountsInvalidLines();
     void failedSaveKeepsTheJobOpen();
     void saveAsTakesTheNameAfterTheSave();
@@ -72,9 +74,9 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
     Program p;
-    for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
-                         command::kPcToRecorder, command::kPointToPointInverse,
-                         command::kCodeListTool}) {
+    for (const int id :
+         {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
+          command::kPcToRecorder, command::kPointToPointInverse, command::kCodeListTool}) {
         QVERIFY2(p.window->action(id) != nullptr, qPrintable(QString::number(id)));
         QVERIFY(!p.window->action(id)->isEnabled());
     }
@@ -279,15 +281,76 @@ void MainWindowTest::importTargetCheck() {
 
 void MainWindowTest::importOfAFormatNotBuiltYet() {
     Program p;
-    writeFile(p.path("field.dbm"), "x");
-    const int raptorA =
-        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorA Database");
-    QVERIFY(raptorA > 0);
-    p.dialogs.files.push_back(test::chosen(p.path("field.dbm"), raptorA));
+    writeFile(p.path("field.qjb"), "x");
+    const int preinstalled =
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "VX-H Pre-Installed Software");
+    QVERIFY(preinstalled > 0);
+    p.dialogs.files.push_back(test::chosen(p.path("field.qjb"), preinstalled));
     p.window->trigger(command::kImportJob);
-    QVERIFY(p.said("RaptorA Database"));
+    QVERIFY(p.said("VX-H Pre-Installed Software"));
     QCOMPARE(p.openJobs(), 0);
     QVERIFY(coreSlotEmpty(0));
+}
+
+void MainWindowTest::fieldDatabasesBothWays() {
+    Program p;
+    p.settings.dataDirectory = p.home + "/linvale/data";
+    fs::create_directories(p.settings.dataDirectory);
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    p.window->trigger(command::kCalculate);
+    SurveyRecord shot{};
+    GetDataFromCont(p.window->jobs().active(), 4, &shot);
+    QCOMPARE(std::string(shot.PtNum), std::string("3"));
+
+    // The job's coordinates into a new RaptorB database.
+    const std::string base = p.path("SITE");
+    p.dialogs.files = {test::chosen(
+        base + ".DBM",
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "RaptorB Database"))};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kExportComplete.text));
+    for (const char* extension : {".DBM", ".DBC", ".DPI", ".DII", ".DTI", ".DCI"}) {
+        QVERIFY2(fs::exists(base + extension), extension);
+    }
+
+    // And back as a job in the same units: the points come back, the raw
+    // text goes with the downloads.
+    p.settings.defaultJob.dist_unit = 'M';
+    p.host.messages.clear();
+    p.dialogs.files = {test::chosen(
+        base + ".DBM",
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorB Database"))};
+    p.window->trigger(command::kImportJob);
+    QCOMPARE(p.openJobs(), 2);
+    const int slot = p.window->jobs().active();
+    bool found = false;
+    for (int i = 0; i < p.active().recordCount; ++i) {
+        SurveyRecord r{};
+        GetDataFromCont(slot, i, &r);
+        if (std::string(r.PtNum) == "3") {
+            found = true;
+            QCOMPARE(r.Northing, shot.Northing);
+            QCOMPARE(r.Easting, shot.Easting);
+        }
+    }
+    QVERIFY(found);
+    const fs::path raw = frontend::downloadRawPath(p.active().path);
+    QCOMPARE(raw.parent_path(), fs::path(p.home + "/linvale/download"));
+    QVERIFY(fs::exists(raw));
+    QVERIFY(!fs::exists(fs::path(p.active().path).replace_extension(".raw")));
+
+    // A damaged database: the program's message, no job, no file.
+    p.host.messages.clear();
+    writeFile(p.path("BAD.DBM"), "not a database");
+    p.dialogs.files = {test::chosen(
+        p.path("BAD.DBM"),
+        frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorA Database"))};
+    p.window->trigger(command::kImportJob);
+    QVERIFY(p.said(std::string(frontend::kIncompleteDatabase)));
+    QCOMPARE(p.openJobs(), 2);
+    QVERIFY(!fs::exists(p.settings.dataDirectory + "/BAD.lvj"));
+    QVERIFY(!fs::exists(p.settings.dataDirectory + "/bad.lvj"));
 }
 
 void MainWindowTest::asciiImportCountsInvalidLines() {

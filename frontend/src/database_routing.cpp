@@ -1,6 +1,7 @@
 #include "linvale/frontend/database_routing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -101,6 +102,48 @@ ImportOutcome importDatabase(const std::filesystem::path& source,
     }
     removeFile(raw);
     return outcome;
+}
+
+std::filesystem::path downloadRawPath(const std::filesystem::path& jobPath) {
+    std::filesystem::path kept;
+    bool replaced = false;
+    const std::filesystem::path folder = jobPath.parent_path();
+    for (const std::filesystem::path& part : folder) {
+        std::string name = part.string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!replaced && name == "data") {
+            kept /= "download";
+            replaced = true;
+        } else {
+            kept /= part;
+        }
+    }
+    kept /= jobPath.filename();
+    kept.replace_extension(".raw");
+    return kept;
+}
+
+std::filesystem::path keepRawInDownload(const std::filesystem::path& jobPath) {
+    std::filesystem::path beside = jobPath;
+    beside.replace_extension(".raw");
+    const std::filesystem::path kept = downloadRawPath(jobPath);
+    if (kept == beside) {
+        return beside;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(kept.parent_path(), ec);
+    std::filesystem::remove(kept, ec);
+    std::filesystem::rename(beside, kept, ec);
+    if (ec) {
+        // Another file system: copy, and drop the first only once the copy is whole.
+        if (!std::filesystem::copy_file(beside, kept, ec) || ec) {
+            std::filesystem::remove(kept, ec);
+            return beside;
+        }
+        removeFile(beside);
+    }
+    return kept;
 }
 
 std::filesystem::path databaseBase(const std::filesystem::path& path) {

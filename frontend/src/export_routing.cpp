@@ -53,8 +53,8 @@ const std::vector<ExportFormat>& exportFormats() {
         {"DXF Format", 61222, 0, 16, Dxf},
         {"Quarn Raw", 61224, 0, 16, QuarnRaw},
         {"SDR2x Format", 61226, 1, 4, Sdr2x},
-        {"RaptorA Database", 61229, 1, 9, NotAvailable},
-        {"RaptorB Database", 122, 1, 9, NotAvailable},
+        {"RaptorA Database", 61229, 1, 9, RaptorA},
+        {"RaptorB Database", 122, 1, 9, RaptorB},
         {"VX-H Pre-Installed DB", 127, 0, 16, NotAvailable},
         {"TDS Format", 61227, 1, 16, Tds},
         {"SoftDesk Field Book", 61228, 1, 16, SoftDeskFieldBook},
@@ -81,9 +81,7 @@ const ExportFormat& coordinateListFormat() {
 }
 
 const ExportFormat& databaseExportFormat(bool raptorA) {
-    static const ExportFormat a{"RaptorA Database", 61229, 1, 9, ExportRoute::RaptorA};
-    static const ExportFormat b{"RaptorB Database", 122, 1, 9, ExportRoute::RaptorB};
-    return raptorA ? a : b;
+    return *findExportFormat(raptorA ? "RaptorA Database" : "RaptorB Database");
 }
 
 std::string exportNotAvailableMessage(const ExportFormat& format) {

@@ -68,8 +68,8 @@ const std::vector<ImportFormat>& importFormats() {
         {"VX-A Format", 61237, DataFile, LV_FILE_VXA},
         {"VX-B Format", 61437, DataFile, LV_FILE_VXB},
         {"VX-C Format", 61238, DataFile, LV_FILE_VXC},
-        {"RaptorA Database", 61241, NotAvailable, -1},
-        {"RaptorB Database", 121, NotAvailable, -1},
+        {"RaptorA Database", 61241, Database, -1},
+        {"RaptorB Database", 121, Database, -1},
         {"VX-H Pre-Installed Software", 125, NotAvailable, -1},
         {"ASCII Coordinate", 61239, Ascii, -1},
         {"Quarn Raw", 61240, DataFile, LV_FILE_RAW},
@@ -89,9 +89,7 @@ const ImportFormat* findImportFormat(std::string_view name) {
 }
 
 const ImportFormat& databaseImportFormat(bool raptorA) {
-    static const ImportFormat a{"RaptorA Database", 61241, ImportRoute::Database, -1};
-    static const ImportFormat b{"RaptorB Database", 121, ImportRoute::Database, -1};
-    return raptorA ? a : b;
+    return *findImportFormat(raptorA ? "RaptorA Database" : "RaptorB Database");
 }
 
 std::string importNotAvailableMessage(const ImportFormat& format) {

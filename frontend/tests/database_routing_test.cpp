@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linvale/frontend/database_routing.h"
@@ -27,6 +28,10 @@ namespace fs = std::filesystem;
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class DatabaseRouting : public ::testing::Test {
@@ -218,6 +223,33 @@ TEST_F(DatabaseRouting, DamagedDatabaseLeavesNoJobAndNoRawFile) {
     EXPECT_EQ(outcome.cause, kIncompleteDatabase);
     EXPECT_FALSE(fs::exists(job));
     EXPECT_FALSE(fs::exists(path("bad.raw")));
+}
+
+TEST(DownloadRawPath, TheFirstDataFolderBecomesDownload) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/linvale/data/site.lvj", "/home/ann/linvale/download/site.raw"},
+        {"/home/ann/Data/jobs/site.lvj", "/home/ann/download/jobs/site.raw"},
+        {"/data/x/data/site.lvj", "/download/x/data/site.raw"},
+        {"/home/ann/database/site.v2.lvj", "/home/ann/database/site.v2.raw"},
+        {"/home/ann/site.lvj", "/home/ann/site.raw"},
+    };
+    for (const auto& [job, raw] : cases) {
+        EXPECT_EQ(downloadRawPath(job), fs::path(raw)) << job;
+    }
+}
+
+TEST_F(DatabaseRouting, TheProgramKeepsTheRawTextWithTheDownloads) {
+    fs::create_directories(path("data"));
+    const fs::path job = path("data") / "site.lvj";
+    writeFile(path("data") / "site.raw", "raw lines");
+    const fs::path kept = keepRawInDownload(job);
+    EXPECT_EQ(kept, path("download") / "site.raw");
+    EXPECT_EQ(readFile(kept), "raw lines");  // the folder was made
+    EXPECT_FALSE(fs::exists(path("data") / "site.raw"));
+    // A file already there is replaced.
+    writeFile(path("data") / "site.raw", "newer lines");
+    EXPECT_EQ(keepRawInDownload(job), kept);
+    EXPECT_EQ(readFile(kept), "newer lines");
 }
 
 TEST(DatabaseBase, DropsTheFileNamesExtensionsOnly) {

@@ -134,8 +134,8 @@ TEST(ImportFormats, TheImportFiltersOrderIdsAndRoutes) {
         {"VX-A Format", 61237, DataFile, 1},
         {"VX-B Format", 61437, DataFile, 9},
         {"VX-C Format", 61238, DataFile, 7},
-        {"RaptorA Database", 61241, NotAvailable, -1},
-        {"RaptorB Database", 121, NotAvailable, -1},
+        {"RaptorA Database", 61241, Database, -1},
+        {"RaptorB Database", 121, Database, -1},
         {"VX-H Pre-Installed Software", 125, NotAvailable, -1},
         {"ASCII Coordinate", 61239, Ascii, -1},
         {"Quarn Raw", 61240, DataFile, 6},
@@ -306,8 +306,7 @@ TEST_F(Routing, ImportConvertersNotBuiltAnswerNotAvailable) {
     const fs::path source = path("SITE.DBM");
     writeFile(source, "database bytes");
     const fs::path job = path("site.lvj");
-    for (const char* name :
-         {"RaptorA Database", "RaptorB Database", "VX-H Pre-Installed Software"}) {
+    for (const char* name : {"VX-H Pre-Installed Software"}) {
         SCOPED_TRACE(name);
         const JobSlot slot;
         JobSettings settings = test::metreDegrees();
@@ -339,8 +338,8 @@ TEST(ExportFormats, TheExportFiltersOrderIdsCriteriaAndRoutes) {
         {"DXF Format", 61222, 0, 16, Dxf},
         {"Quarn Raw", 61224, 0, 16, QuarnRaw},
         {"SDR2x Format", 61226, 1, 4, Sdr2x},
-        {"RaptorA Database", 61229, 1, 9, NotAvailable},
-        {"RaptorB Database", 122, 1, 9, NotAvailable},
+        {"RaptorA Database", 61229, 1, 9, RaptorA},
+        {"RaptorB Database", 122, 1, 9, RaptorB},
         {"VX-H Pre-Installed DB", 127, 0, 16, NotAvailable},
         {"TDS Format", 61227, 1, 16, Tds},
         {"SoftDesk Field Book", 61228, 1, 16, SoftDeskFieldBook},
@@ -690,8 +689,7 @@ TEST_F(ExportRouting, ExportConvertersNotBuiltAnswerNotAvailable) {
         return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator{});
     };
     const auto before = files();
-    for (const char* name :
-         {"RaptorA Database", "RaptorB Database", "VX-H Pre-Installed DB", "MOSS Format"}) {
+    for (const char* name : {"VX-H Pre-Installed DB", "MOSS Format"}) {
         SCOPED_TRACE(name);
         const ExportRequest r = request("site.out");
         const ExportOutcome outcome = runExport(*findExportFormat(name), r);

@@ -30,6 +30,18 @@ inline constexpr std::string_view kIncompleteDatabase =
 ImportOutcome importDatabase(const std::filesystem::path& source,
                              const std::filesystem::path& jobPath, int job, JobSettings& settings);
 
+// Where the desktop program keeps the raw text of an imported database:
+// the job path with the extension ".raw", in the download folder beside the
+// data folder: the first directory named "data" (in any case) becomes
+// "download", the rest of the path staying as it is. A path without such a
+// directory keeps its folder.
+std::filesystem::path downloadRawPath(const std::filesystem::path& jobPath);
+// Moves the raw text importDatabase kept beside `jobPath` to
+// downloadRawPath(jobPath), replacing a file there and making the folder
+// when it is missing. The path it is kept under (beside the job when the
+// move fails).
+std::filesystem::path keepRawInDownload(const std::filesystem::path& jobPath);
+
 // The base path of a database export: the path with everything from the
 // first "." of its file name removed (a folder's dot stays).
 std::filesystem::path databaseBase(const std::filesystem::path& path);

@@ -53,9 +53,8 @@ const ExportFormat* findExportFormat(std::string_view name);
 // offers as coord-ascii; named and checked as "ASCII Coordinate".
 const ExportFormat& coordinateListFormat();
 
-// "RaptorA Database" or "RaptorB Database" routed into a field-software
-// database, as linvale-cli writes them; the Export filter's entries answer
-// NotAvailable until the desktop program's Export Job takes this route.
+// The Export filter's "RaptorA Database" or "RaptorB Database", routed into
+// a field-software database.
 const ExportFormat& databaseExportFormat(bool raptorA);
 
 // "The <format> export is not available yet."

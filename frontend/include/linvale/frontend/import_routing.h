@@ -36,10 +36,8 @@ struct ImportFormat {
 const std::vector<ImportFormat>& importFormats();
 // The format of that name (spelled as the filter spells it), or null.
 const ImportFormat* findImportFormat(std::string_view name);
-// "RaptorA Database" or "RaptorB Database" routed through the database
-// import, as linvale-cli reads them; the Import filter's entries answer
-// NotAvailable until the desktop program's Import Job takes the database
-// route (its raw file is kept under the download folder).
+// The Import filter's "RaptorA Database" or "RaptorB Database", routed
+// through the database import.
 const ImportFormat& databaseImportFormat(bool raptorA);
 
 enum class ImportResult {

@@ -77,6 +77,8 @@ check_install() {
   case $libdir in "$top"/lib*) ;; *) fail "$name: libraries in ${libdir#"$root"}" ;; esac
   check_file "$libdir/liblinvale-platform.so.0"
   check_file "$libdir/libraptorbdb.so.0"
+  check_file "$libdir/libtagsmith.so.0"
+  check_file "$top/include/tagsmith/tagsmith.h"
 
   # The desktop entry.
   local desktop=$top/share/applications/$id.desktop

@@ -33,6 +33,7 @@
 #include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
 #include "linvale/platform/text.h"
+#include "codes_json.h"
 #include "raptordb/raptordb.h"
 
 #ifndef LINVALE_VERSION
@@ -67,6 +68,7 @@ constexpr const char* kUsage =
     "  ports                                  list the serial ports\n"
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
     "  raptordb raw|add|describe|count DB ... a field-software database without a job\n"
+    "  codes show|records LIST.clt            print a code list file as JSON Lines\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
     "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
@@ -166,6 +168,15 @@ constexpr const char* kRaptorDbUsage =
     "code) and creates the database when there is none (default model raptorb);\n"
     "describe sets the description, client and comments texts (32 characters each;\n"
     "a text left out stays); count prints the number of records ever appended.\n";
+
+constexpr const char* kCodesUsage =
+    "usage: linvale-cli codes show LIST.clt\n"
+    "       linvale-cli codes records LIST.clt\n"
+    "\n"
+    "Code list files. show prints the file as stored: a line with the version,\n"
+    "the sorted flag and the target, then one line per node in file order.\n"
+    "records prints the codes as a host reads them (Tsm_GetFirstCode and\n"
+    "Tsm_GetNextCode), one line each. A damaged file is refused whole.\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -1159,6 +1170,29 @@ int raptordbCommand(const std::vector<std::string>& argv, Context& context) {
     throw UsageError("unknown subcommand '" + sub + "' (raw, add, describe or count)");
 }
 
+// Code list files: show, records.
+int codesCommand(const std::vector<std::string>& argv, Context& context) {
+    if (argv.size() < 2 || argv[1].empty() || argv[1][0] == '-') {
+        throw UsageError("missing subcommand (show or records)");
+    }
+    const std::string& sub = argv[1];
+    if (sub != "show" && sub != "records") {
+        throw UsageError("unknown subcommand '" + sub + "' (show or records)");
+    }
+    const Arguments args(argv, 2, {}, {});
+    const std::string file = args.single("code list file");
+    const tagsmith::LoadResult read = tagsmith::loadCodeList(file);
+    if (read.status != tagsmith::LoadStatus::Ok) {
+        throw OperationError(tagsmith::loadMessage(read, file), std::nullopt);
+    }
+    const std::vector<std::string> lines =
+        sub == "show" ? codeListJson(read) : codeRecordsJson(read.list);
+    for (const std::string& line : lines) {
+        context.out << line << '\n';
+    }
+    return kExitOk;
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return run(args, std::cin, out, err, ::isatty(STDIN_FILENO) != 0);
 }
@@ -1192,6 +1226,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         {"ports", {kPortsUsage, portsCommand}},
         {"upload", {kUploadUsage, uploadCommand}},
         {"raptordb", {kRaptorDbUsage, raptordbCommand}},
+        {"codes", {kCodesUsage, codesCommand}},
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {

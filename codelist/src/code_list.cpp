@@ -1,5 +1,6 @@
 #include "code_list.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace tagsmith {
@@ -67,6 +68,48 @@ bool sameTree(const CodeListNode& a, const CodeListNode& b) {
         }
     }
     return true;
+}
+
+void sortTree(CodeListNode& root) {
+    // std::string compares its bytes as unsigned char, a prefix first.
+    std::vector<CodeListNode*> pending{&root};
+    while (!pending.empty()) {
+        CodeListNode* node = pending.back();
+        pending.pop_back();
+        std::stable_sort(
+            node->children.begin(), node->children.end(),
+            [](const CodeListNode& a, const CodeListNode& b) { return a.label < b.label; });
+        for (CodeListNode& child : node->children) {
+            pending.push_back(&child);
+        }
+    }
+}
+
+std::size_t sortedPosition(const std::vector<CodeListNode>& siblings, std::string_view label) {
+    const auto at = std::upper_bound(
+        siblings.begin(), siblings.end(), label,
+        [](std::string_view value, const CodeListNode& node) { return value < node.label; });
+    return static_cast<std::size_t>(at - siblings.begin());
+}
+
+void chooseTarget(CodeList& list, std::int32_t target) {
+    if (list.target != target) {
+        list.modified = true;
+    }
+    list.target = target;
+    if (target == 0) {
+        list.sorted = 1;
+        sortTree(list.root);
+    }
+}
+
+void applyOpeningRules(CodeList& list) {
+    if (list.target == 0) {
+        list.sorted = 1;
+    }
+    if (list.sorted != 0) {
+        sortTree(list.root);
+    }
 }
 
 std::vector<const CodeListItem*> codesInOrder(const CodeListNode& root) {

@@ -127,6 +127,21 @@ CodeList newCodeList();
 // aside) and children in the same order.
 bool sameTree(const CodeListNode& a, const CodeListNode& b);
 
+// Orders the children of every folder by label: the labels' bytes compared
+// as unsigned values, a label before the longer ones it begins; equal labels
+// keep their order. The same order places a single item (sortedPosition).
+void sortTree(CodeListNode& root);
+// Where an item labelled `label` goes among sorted `siblings`: after every
+// sibling whose label is not greater.
+std::size_t sortedPosition(const std::vector<CodeListNode>& siblings, std::string_view label);
+
+// Choosing a target: target 0 always has sorted set and the whole tree
+// sorted at once; the other targets keep the user's sorted flag.
+void chooseTarget(CodeList& list, std::int32_t target);
+// The last step of opening a list: a target-0 list is sorted, and a sorted
+// list has every folder sorted.
+void applyOpeningRules(CodeList& list);
+
 // The codes (items of type 0) of a tree in pre-order, the root first.
 std::vector<const CodeListItem*> codesInOrder(const CodeListNode& root);
 

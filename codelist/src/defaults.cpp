@@ -77,6 +77,74 @@ DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
     return codes;
 }
 
+namespace {
+
+// Writes the checked values of one entry in the window's order; false at the
+// first refusal or store failure, recorded in `result`.
+bool writeEntry(linvale::platform::SettingsStore& store, const std::string& key,
+                const DefaultChartix& entry, bool line, DefaultsWrite& result) {
+    const auto refuse = [&result](const char* message) {
+        result.refusal = message;
+        return false;
+    };
+    const auto written = [&result](bool ok) {
+        result.storeFailed = !ok;
+        return ok;
+    };
+    if (entry.Layer.empty()) {
+        return refuse(line ? "Please specify Line Layer." : "Please specify Symbol Layer.");
+    }
+    if (!written(store.writeString(key, "Layer", entry.Layer))) {
+        return false;
+    }
+    if (entry.MapRef.empty()) {
+        return refuse(line ? "Please specify Line Name." : "Please specify Symbol.");
+    }
+    if (!written(store.writeString(key, "MapRef", entry.MapRef))) {
+        return false;
+    }
+    if (entry.SizeType < 0 || entry.SizeType > 2) {
+        return refuse(line ? "Please specify Line Size Type." : "Please specify Symbol Size Type.");
+    }
+    if (!written(store.writeDword(key, "SizeType", static_cast<std::uint32_t>(entry.SizeType)))) {
+        return false;
+    }
+    if (!(entry.size() > 0.0)) {
+        return refuse(line ? "Please specify Line Size." : "Please specify Symbol Size.");
+    }
+    return written(store.writeString(key, "Size", linvale::platform::fixed(entry.size(), 6)));
+}
+
+}  // namespace
+
+DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
+                                std::string_view registryBase, const DefaultCodes& codes) {
+    const std::string base(registryBase);
+    const std::string lineKey = base + std::string(kLineKey);
+    DefaultsWrite result;
+    if (!writeEntry(store, base + std::string(kSymbolKey), codes.symbol, false, result) ||
+        !writeEntry(store, lineKey, codes.line, true, result)) {
+        return result;
+    }
+    const DefaultChartix& line = codes.line;
+    if (line.LineType != 0 && line.LineType != 1) {
+        result.refusal = "Please specify Line Type.";
+        return result;
+    }
+    if (!store.writeDword(lineKey, "LineType", static_cast<std::uint32_t>(line.LineType))) {
+        result.storeFailed = true;
+        return result;
+    }
+    if (line.LineType == 0 && line.PlineType != 0 && line.PlineType != 1) {
+        result.refusal = "Please specify Pline Line Type.";
+        return result;
+    }
+    result.storeFailed =
+        !store.writeDword(lineKey, "PlineType", static_cast<std::uint32_t>(line.PlineType)) ||
+        !store.writeDword(lineKey, "Smooth", static_cast<std::uint32_t>(line.Smooth));
+    return result;
+}
+
 linvale::platform::SettingsStore defaultsStore() {
     return linvale::platform::SettingsStore::forHive(linvale::platform::Hive::Machine);
 }

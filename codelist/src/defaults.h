@@ -41,6 +41,23 @@ struct DefaultCodes {
 DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
                               std::string_view registryBase);
 
+// The outcome of writing the defaults: the message of the first value that
+// was refused (empty when none), and whether the store failed a write.
+struct DefaultsWrite {
+    std::string refusal;
+    bool storeFailed = false;
+    bool ok() const { return refusal.empty() && !storeFailed; }
+};
+
+// What the default window's OK does: checks the symbol's layer, name, size
+// type and size, then the line's layer, name, size type, width, line type
+// and polyline type, writing each value once it passed, and stops at the
+// first that fails (the values written before stay written). The size is
+// written as "%f". The polyline type and Smooth are written last, and the
+// polyline type is checked only for a simple line.
+DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
+                                std::string_view registryBase, const DefaultCodes& codes);
+
 // The store the library keeps its settings in: the machine hive, as the
 // host's registry base names a key of it.
 linvale::platform::SettingsStore defaultsStore();

@@ -2,11 +2,13 @@
 // the record they come in, and the default symbol and line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "clt_builder.h"
 #include "clt_file.h"
+#include "defaults.h"
 #include "linvale/platform/settings_store.h"
 #include "linvale/platform/ui_host.h"
 #include "linvale/test/scratch.h"
@@ -323,6 +325,93 @@ TEST_F(Defaults, ValuesOfTheWrongTypeOrTooLongCountAsMissing) {
     EXPECT_EQ(line.SizeType, 'G');
     EXPECT_EQ(line.Size, 1.0);
     EXPECT_EQ(line.PlineDim, '3');
+}
+
+DefaultCodes completeDefaults() {
+    DefaultCodes codes;
+    codes.symbol.Layer = "VEG";
+    codes.symbol.MapRef = "TREE";
+    codes.symbol.SizeType = 1;
+    codes.symbol.groundSize = 2.5;
+    codes.line.Layer = "BND";
+    codes.line.MapRef = "FENCE";
+    codes.line.SizeType = 2;
+    codes.line.scaleSize = 0.125;
+    codes.line.LineType = 0;
+    codes.line.PlineType = 1;
+    codes.line.Smooth = 1;
+    return codes;
+}
+
+TEST_F(Defaults, OkWritesEveryValueAndReadsBack) {
+    auto settings = store();
+    ASSERT_TRUE(writeDefaultCodes(settings, base, completeDefaults()).ok());
+    EXPECT_EQ(settings.readString(symbolKey, "Size"), "2.500000");
+    EXPECT_EQ(settings.readString(lineKey, "Size"), "0.125000");
+    const DefaultCodes read = readDefaultCodes(settings, base);
+    EXPECT_EQ(read.symbol.MapRef, "TREE");
+    EXPECT_EQ(read.symbol.Layer, "VEG");
+    EXPECT_EQ(read.symbol.size(), 2.5);
+    EXPECT_EQ(read.line.size(), 0.125);
+    EXPECT_EQ(read.line.LineType, 0);
+    EXPECT_EQ(read.line.PlineType, 1);
+    EXPECT_EQ(read.line.Smooth, 1);
+}
+
+TEST_F(Defaults, OkStopsAtTheFirstValueItRefuses) {
+    struct Case {
+        const char* message;
+        void (*spoil)(DefaultCodes&);
+        const char* lastWritten;  // key and value written last, "" for none
+    };
+    const Case cases[] = {
+        {"Please specify Symbol Layer.", [](DefaultCodes& c) { c.symbol.Layer.clear(); }, ""},
+        {"Please specify Symbol.", [](DefaultCodes& c) { c.symbol.MapRef.clear(); }, "S:Layer"},
+        {"Please specify Symbol Size Type.", [](DefaultCodes& c) { c.symbol.SizeType = 3; },
+         "S:MapRef"},
+        {"Please specify Symbol Size.", [](DefaultCodes& c) { c.symbol.groundSize = 0.0; },
+         "S:SizeType"},
+        {"Please specify Symbol Size.", [](DefaultCodes& c) { c.symbol.groundSize = std::nan(""); },
+         "S:SizeType"},
+        {"Please specify Line Layer.", [](DefaultCodes& c) { c.line.Layer.clear(); }, "S:Size"},
+        {"Please specify Line Name.", [](DefaultCodes& c) { c.line.MapRef.clear(); }, "L:Layer"},
+        {"Please specify Line Size Type.", [](DefaultCodes& c) { c.line.SizeType = -1; },
+         "L:MapRef"},
+        {"Please specify Line Size.", [](DefaultCodes& c) { c.line.scaleSize = -1.0; },
+         "L:SizeType"},
+        {"Please specify Line Type.", [](DefaultCodes& c) { c.line.LineType = -1; }, "L:Size"},
+        {"Please specify Pline Line Type.", [](DefaultCodes& c) { c.line.PlineType = 2; },
+         "L:LineType"},
+    };
+    // The order of the writes: symbol, then line.
+    const std::vector<std::string> order = {"S:Layer",    "S:MapRef",    "S:SizeType", "S:Size",
+                                            "L:Layer",    "L:MapRef",    "L:SizeType", "L:Size",
+                                            "L:LineType", "L:PlineType", "L:Smooth"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(dir / "machine.reg");
+        auto settings = store();
+        DefaultCodes codes = completeDefaults();
+        c.spoil(codes);
+        const DefaultsWrite result = writeDefaultCodes(settings, base, codes);
+        EXPECT_EQ(result.refusal, c.message);
+        EXPECT_FALSE(result.storeFailed);
+        bool written = !std::string_view(c.lastWritten).empty();
+        for (const std::string& entry : order) {
+            const std::string& key = entry[0] == 'S' ? symbolKey : lineKey;
+            EXPECT_EQ(settings.read(key, entry.substr(2)).has_value(), written) << entry;
+            if (entry == c.lastWritten) {
+                written = false;
+            }
+        }
+    }
+
+    // A custom line needs no polyline type.
+    auto settings = store();
+    DefaultCodes custom = completeDefaults();
+    custom.line.LineType = 1;
+    custom.line.PlineType = -1;
+    EXPECT_TRUE(writeDefaultCodes(settings, base, custom).ok());
 }
 
 }  // namespace

@@ -371,6 +371,44 @@ bool saveCodeList(const CodeList& list, const std::filesystem::path& path) {
     return file.commit() == linvale::platform::AtomicFile::Status::Ok;
 }
 
+LoadResult openList(CodeList& current, const std::filesystem::path& path) {
+    LoadResult read = loadCodeList(path);
+    if (read.status != LoadStatus::Ok) {
+        return read;
+    }
+    CodeList& list = read.list;
+    list.name = path.stem().string();
+    list.directory = path.parent_path().string();
+    list.modified = false;
+    applyOpeningRules(list);
+    current = list;
+    return read;
+}
+
+SaveStatus saveList(CodeList& list, bool saveAs, bool& changed) {
+    if (!saveAs && list.root.children.empty()) {
+        return SaveStatus::Empty;
+    }
+    // The root takes the list's name with the file; a failed save leaves it.
+    const bool renameRoot = !saveAs && list.root.label == kNoName;
+    if (renameRoot) {
+        list.root.label = list.name;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(list.directory, error);
+    if (!saveCodeList(list, listPath(list.directory, list.name))) {
+        if (renameRoot) {
+            list.root.label = kNoName;
+        }
+        return SaveStatus::Failed;
+    }
+    if (list.modified) {
+        changed = true;
+    }
+    list.modified = false;
+    return SaveStatus::Saved;
+}
+
 std::filesystem::path listPath(std::string_view directory, std::string_view name) {
     return std::filesystem::path(directory) / (std::string(name) + ".clt");
 }

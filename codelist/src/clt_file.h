@@ -63,6 +63,27 @@ std::string serializeCodeList(const CodeList& list);
 // the file cannot be created or written; an existing file is then as it was.
 bool saveCodeList(const CodeList& list, const std::filesystem::path& path);
 
+// Opening a list into the one being edited: `path` is read first, and only a
+// list that reads whole replaces `current` (named after the file's base
+// name, in the file's folder, clean, with the opening rules applied); any
+// refusal leaves `current` as it was.
+LoadResult openList(CodeList& current, const std::filesystem::path& path);
+
+enum class SaveStatus {
+    Saved,
+    Empty,   // "Code List is empty.": the tree holds only its root
+    Failed,  // "Failed to save code list.": the list stays modified
+};
+inline constexpr std::string_view kListEmpty = "Code List is empty.";
+
+// Save (and, with `saveAs`, Save As once the caller has set the new name):
+// a list that holds only its root is refused unless `saveAs`; a root still
+// labelled "NO_NAME" takes the list name unless `saveAs` (and keeps its
+// label when the save fails); the directory is
+// made when missing and the file written whole or not at all. On success
+// `changed` is set when the list was modified, and the list becomes clean.
+SaveStatus saveList(CodeList& list, bool saveAs, bool& changed);
+
 // The file of list `name` in `directory`: "<name>.clt".
 std::filesystem::path listPath(std::string_view directory, std::string_view name);
 

@@ -380,6 +380,71 @@ TEST(CltFile, FuzzRegressionsReadBackOrAreRefusedWhole) {
     EXPECT_GT(files, 0);
 }
 
+TEST(CltFile, OpeningReplacesTheListOnlyWithAWholeFile) {
+    linvale::test::TempDir dir;
+    CodeList stored = richList();
+    stored.target = 0;
+    stored.root.children.push_back(codeNode("AAA"));
+    ASSERT_TRUE(saveCodeList(stored, dir / "site.clt"));
+    const std::string bytes = serializeCodeList(stored);
+    std::ofstream(dir / "cut.clt", std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+
+    CodeList current = newCodeList();
+    current.root.children.push_back(codeNode("MINE"));
+    current.modified = true;
+    EXPECT_EQ(openList(current, dir / "cut.clt").status, LoadStatus::Malformed);
+    EXPECT_EQ(openList(current, dir / "none.clt").status, LoadStatus::CannotOpen);
+    ASSERT_EQ(current.root.children.size(), 1u);
+    EXPECT_EQ(current.root.children[0].label, "MINE");
+    EXPECT_TRUE(current.modified);
+
+    ASSERT_EQ(openList(current, dir / "site.clt").status, LoadStatus::Ok);
+    EXPECT_EQ(current.name, "site");
+    EXPECT_EQ(current.directory, dir.path().string());
+    EXPECT_FALSE(current.modified);
+    // A VX-D/E/F list opens sorted.
+    EXPECT_EQ(current.sorted, 1);
+    ASSERT_EQ(current.root.children.size(), 3u);
+    EXPECT_EQ(current.root.children[0].label, "AAA");
+}
+
+TEST(CltFile, SaveRefusesAnEmptyListAndNamesTheRoot) {
+    linvale::test::TempDir dir;
+    CodeList list = newCodeList();
+    list.name = "field";
+    list.directory = (dir / "new" / "lists").string();
+    list.modified = true;
+    bool changed = false;
+    EXPECT_EQ(saveList(list, false, changed), SaveStatus::Empty);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+    EXPECT_FALSE(changed);
+
+    // Save As writes a list of its root alone, the root keeping "NO_NAME".
+    EXPECT_EQ(saveList(list, true, changed), SaveStatus::Saved);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(list.modified);
+    EXPECT_EQ(list.root.label, "NO_NAME");
+
+    list.root.children.push_back(codeNode("C"));
+    changed = false;
+    EXPECT_EQ(saveList(list, false, changed), SaveStatus::Saved);
+    EXPECT_FALSE(changed);  // the list was not modified
+    EXPECT_EQ(list.root.label, "field");
+    EXPECT_EQ(loadCodeList(dir / "new" / "lists" / "field.clt").list.root.label, "field");
+
+    // A directory that cannot be made: the list stays as it was, modified.
+    std::ofstream(dir / "file") << "x";
+    CodeList other = newCodeList();
+    other.name = "x";
+    other.directory = (dir / "file" / "sub").string();
+    other.root.children.push_back(codeNode("C"));
+    other.modified = true;
+    EXPECT_EQ(saveList(other, false, changed), SaveStatus::Failed);
+    EXPECT_TRUE(other.modified);
+    EXPECT_EQ(other.root.label, "NO_NAME");
+    EXPECT_FALSE(changed);
+}
+
 TEST(CodeListModel, NewItemsAndCopies) {
     const CodeListItem item = newItem(0);
     EXPECT_EQ(item.chartixKind, kNoChartix);

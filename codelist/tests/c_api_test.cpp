@@ -305,6 +305,12 @@ TEST_F(Defaults, StoredValuesFillTheRecords) {
         EXPECT_EQ(line.PlineDim, c.dimension);
         EXPECT_EQ(line.Smooth, 1);
     }
+    // Without a registry base the one given last stays in force.
+    TsmCodeRecord symbol = untouched();
+    TsmCodeRecord line = untouched();
+    EXPECT_EQ(Tsm_GetDefaultCode(nullptr, &symbol, &line), 0);
+    EXPECT_STREQ(symbol.MapRef, "TREE");
+    EXPECT_STREQ(line.MapRef, "FENCE");
 }
 
 TEST_F(Defaults, ValuesOfTheWrongTypeOrTooLongCountAsMissing) {

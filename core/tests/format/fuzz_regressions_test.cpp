@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "test_support.h"
@@ -16,9 +17,15 @@ TEST(FuzzRegressions, EveryKeptInputReadsAsAFile) {
         {"raw", 6}, {"rc1", 0},       {"vxa", 1},   {"coord", 2},
         {"vxc", 7}, {"internal", 11}, {"store", 3},
     };
+    // The folders of other libraries' fuzz targets, read again by their own
+    // tests (the code list library's by codelist/tests).
+    const std::set<std::string> otherLibraries = {"tagsmith"};
     const auto root = std::filesystem::path(LINVALE_SOURCE_DIR) / "fuzz" / "regressions";
     int inputs = 0;
     for (const auto& folder : std::filesystem::directory_iterator(root)) {
+        if (otherLibraries.count(folder.path().filename().string()) != 0) {
+            continue;
+        }
         const auto type = fileTypes.find(folder.path().filename().string());
         ASSERT_NE(type, fileTypes.end()) << folder.path();
         for (const auto& input : std::filesystem::directory_iterator(folder.path())) {

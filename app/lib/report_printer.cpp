@@ -117,6 +117,21 @@ bool nothingToPrint(const ReportSource& source, const std::optional<std::vector<
     return frontend::ReportLayout(source.reader, std::move(o)).empty();
 }
 
+// The range question of the preview and the PDF, then the check that the
+// range holds a record to print (saying so when it does not): false when
+// the command goes no further.
+bool rangeToPrint(QWidget* parent, const ReportSource& source, ReportDialogs& dialogs,
+                  std::optional<std::vector<int>>& selection) {
+    if (!chooseRange(parent, source, dialogs, selection)) {
+        return false;
+    }
+    if (nothingToPrint(source, selection)) {
+        sayNothingToPrint(parent);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ReportSource reportSource(JobDocument& document, std::vector<int> selected) {
@@ -450,11 +465,7 @@ bool printReport(QWidget* parent, const frontend::PrintSetup& setup, const Repor
 bool previewReport(QWidget* parent, const frontend::PrintSetup& setup, const ReportSource& source,
                    ReportDialogs& dialogs) {
     std::optional<std::vector<int>> selection;
-    if (!chooseRange(parent, source, dialogs, selection)) {
-        return false;
-    }
-    if (nothingToPrint(source, selection)) {
-        sayNothingToPrint(parent);
+    if (!rangeToPrint(parent, source, dialogs, selection)) {
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -544,11 +555,7 @@ PdfResult writeReportPdf(const frontend::PrintSetup& setup, const ReportSource& 
 bool exportReportPdf(QWidget* parent, const frontend::PrintSetup& setup, const ReportSource& source,
                      ReportDialogs& dialogs) {
     std::optional<std::vector<int>> selection;
-    if (!chooseRange(parent, source, dialogs, selection)) {
-        return false;
-    }
-    if (nothingToPrint(source, selection)) {
-        sayNothingToPrint(parent);
+    if (!rangeToPrint(parent, source, dialogs, selection)) {
         return false;
     }
     QString proposed;

@@ -10,6 +10,7 @@
 
 #include "linvale/linvale.h"
 #include "linvale/platform/text.h"
+#include "stored_number.h"
 
 namespace linvale::frontend {
 
@@ -40,19 +41,11 @@ std::string fontSection(ReportStyle style) {
 // The whole text as a margin in inches: a finite number from 0 to 10,
 // blanks around it allowed, never read with the locale's decimal comma.
 std::optional<double> marginNumber(std::string_view text, double factor = 1.0) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    const std::optional<double> number = finiteNumber(text);
+    if (!number) {
         return std::nullopt;
     }
-    value /= factor;
+    const double value = *number / factor;
     if (value < 0.0 || value > kMaxMargin) {
         return std::nullopt;
     }

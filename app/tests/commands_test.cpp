@@ -25,20 +25,6 @@ class CommandsTest : public QObject {
 
 namespace {
 
-// The bytes of every record of the job, to compare before and after.
-std::vector<SurveyRecord> records(int slot, int count) {
-    std::vector<SurveyRecord> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        std::memset(&all[static_cast<std::size_t>(i)], 0, sizeof(SurveyRecord));
-        GetDataFromCont(slot, i, &all[static_cast<std::size_t>(i)]);
-    }
-    return all;
-}
-
-bool sameBytes(const std::vector<SurveyRecord>& a, const std::vector<SurveyRecord>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
-}
-
 // A job of four records, saved: CO, MP 1, SS 2 (incomplete), MP 3.
 struct Fixture : SlotJob {
     JobDocument document{jobs, 0};

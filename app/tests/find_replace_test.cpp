@@ -37,19 +37,6 @@ namespace {
 const std::string kNotFound = "Matching Record Not Found";
 const std::string kReplaceFailed = "Replace failed.";
 
-std::vector<SurveyRecord> records(int slot, int count) {
-    std::vector<SurveyRecord> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        std::memset(&all[static_cast<std::size_t>(i)], 0, sizeof(SurveyRecord));
-        GetDataFromCont(slot, i, &all[static_cast<std::size_t>(i)]);
-    }
-    return all;
-}
-
-bool sameBytes(const std::vector<SurveyRecord>& a, const std::vector<SurveyRecord>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
-}
-
 // Types one character that QTest::keyClicks cannot (it takes ASCII only).
 void typeLetter(QWidget& widget, Qt::Key key, QChar letter) {
     QTest::sendKeyEvent(QTest::Click, &widget, key, QString(letter), Qt::NoModifier);

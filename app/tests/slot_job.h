@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "job_slots.h"
 #include "linvale/test/job_settings.h"
@@ -22,6 +23,20 @@ inline SurveyRecord record(int sc, const char* name) {
     r.Easting = 200.0;
     r.Elev = 10.0;
     return r;
+}
+
+// The bytes of every record of job `slot`, to compare before and after.
+inline std::vector<SurveyRecord> records(int slot, int count) {
+    std::vector<SurveyRecord> all(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::memset(&all[static_cast<std::size_t>(i)], 0, sizeof(SurveyRecord));
+        GetDataFromCont(slot, i, &all[static_cast<std::size_t>(i)]);
+    }
+    return all;
+}
+
+inline bool sameBytes(const std::vector<SurveyRecord>& a, const std::vector<SurveyRecord>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
 }
 
 struct SlotJob {

@@ -10,6 +10,7 @@
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
 #include "linvale/test/job_settings.h"
+#include "linvale/test/records.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 // A record as the import prepares one: every value unset, texts empty.
 SurveyRecord freshRecord(int sc = LV_SC_UP) {
-    SurveyRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.SC = sc;
-    for (double* value : {&r.HA, &r.VA, &r.SD, &r.Northing, &r.Easting, &r.Elev, &r.HI, &r.HT,
-                          &r.Razim, &r.TrueAz}) {
-        *value = LV_NO_VALUE;
-    }
-    return r;
+    return test::blankRecord(sc);
 }
 
 FieldDefinition definition(std::string_view text, FieldMode mode = FieldMode::Import,

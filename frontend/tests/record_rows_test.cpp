@@ -7,29 +7,10 @@
 #include <vector>
 
 #include "linvale/frontend/record_rows.h"
+#include "linvale/test/records.h"
 
 namespace linvale::frontend {
 namespace {
-
-// A record as the core library reads it from a file: empty texts, no values.
-SurveyRecord blank(int sc, int status = LV_STATUS_ACTIVE) {
-    SurveyRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.SC = sc;
-    r.Status = status;
-    for (double* v : {&r.HA, &r.VA, &r.SD, &r.Northing, &r.Easting, &r.Elev, &r.HI, &r.HT, &r.Razim,
-                      &r.TrueAz}) {
-        *v = LV_NO_VALUE;
-    }
-    return r;
-}
-
-template <std::size_t N>
-void put(char (&field)[N], std::string_view text) {
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
 
 // Brackets show that a height went through the caller's distance text.
 std::string bracketed(double value) {
@@ -50,38 +31,38 @@ std::vector<RowCase> rowCases() {
         cases.push_back({what, r, std::move(cells)});
     };
 
-    SurveyRecord r = blank(LV_SC_CO);
-    put(r.Notes, "Job started 09:12");
+    SurveyRecord r = test::blankRecord(LV_SC_CO);
+    test::putText(r.Notes, "Job started 09:12");
     add("comment", r, {"Comment", "Job started 09:12", "", ""});
 
-    r = blank(LV_SC_ST);
-    put(r.PtNum, "STN1");
-    put(r.BSN, "BS9");
+    r = test::blankRecord(LV_SC_ST);
+    test::putText(r.PtNum, "STN1");
+    test::putText(r.BSN, "BS9");
     r.HI = 1.5;
     r.Razim = 12.0;
     add("station setup", r, {"Stat Setup", "STN1", "[1.5]", "BS9"});
 
-    r = blank(LV_SC_ST);
-    put(r.PtNum, "----------------");
-    put(r.BSN, "----------------");
+    r = test::blankRecord(LV_SC_ST);
+    test::putText(r.PtNum, "----------------");
+    test::putText(r.BSN, "----------------");
     add("station with unset names and no HI", r, {"Stat Setup", "", "", ""});
 
-    r = blank(LV_SC_SS);
-    put(r.PtNum, "101");
-    put(r.Code, "FENCE");
+    r = test::blankRecord(LV_SC_SS);
+    test::putText(r.PtNum, "101");
+    test::putText(r.Code, "FENCE");
     r.HT = 1.5;
     r.SD = 25.0;
     add("side shot", r, {"Side Shot", "101", "[1.5]", "FENCE"});
 
-    r = blank(LV_SC_CP);
-    put(r.PtNum, "CP4");
-    put(r.PtNumId, "ID");
+    r = test::blankRecord(LV_SC_CP);
+    test::putText(r.PtNum, "CP4");
+    test::putText(r.PtNumId, "ID");
     r.HT = 0.0;
     add("control point with a zero HT", r, {"Control Pt", "CP4", "[0]", ""});
 
-    r = blank(LV_SC_SO);
-    put(r.PtNum, "SO1");
-    put(r.OrigPtNum, "D1");
+    r = test::blankRecord(LV_SC_SO);
+    test::putText(r.PtNum, "SO1");
+    test::putText(r.OrigPtNum, "D1");
     add("stakeout without HT", r, {"Stakeout", "SO1", "", ""});
 
     const std::pair<int, const char*> coordinates[] = {
@@ -90,46 +71,46 @@ std::vector<RowCase> rowCases() {
         {LV_SC_MC, "Manual Control Pt"}, {LV_SC_UC, "Upload Control Pt"},
     };
     for (const auto& [sc, type] : coordinates) {
-        r = blank(sc);
-        put(r.PtNum, "P7");
-        put(r.Code, "TREE");
+        r = test::blankRecord(sc);
+        test::putText(r.PtNum, "P7");
+        test::putText(r.Code, "TREE");
         r.HT = 2.0;  // not a column of a coordinate record
         r.Elev = 30.0;
         add(type, r, {type, "P7", "", "TREE"});
     }
 
-    r = blank(LV_SC_F1);
-    put(r.PtNum, "F");
-    put(r.Code, "NOT SHOWN");
+    r = test::blankRecord(LV_SC_F1);
+    test::putText(r.PtNum, "F");
+    test::putText(r.Code, "NOT SHOWN");
     r.HT = 1.25;
     add("face 1", r, {"Face 1", "F", "[1.25]", ""});
 
-    r = blank(LV_SC_F2);
-    put(r.PtNum, "F");
+    r = test::blankRecord(LV_SC_F2);
+    test::putText(r.PtNum, "F");
     add("face 2 without HT", r, {"Face 2", "F", "", ""});
 
-    r = blank(LV_SC_INVALID, LV_STATUS_INVALID);
-    put(r.Notes, "CO,Invalid Record: SS,1,x,y");
+    r = test::blankRecord(LV_SC_INVALID, LV_STATUS_INVALID);
+    test::putText(r.Notes, "CO,Invalid Record: SS,1,x,y");
     add("invalid record written back", r, {"Invalid", "SS,1,x,y", "", ""});
 
-    r = blank(LV_SC_INVALID, LV_STATUS_INVALID);
-    put(r.Notes, "ZZ,1 CO,Invalid Record: 2");
+    r = test::blankRecord(LV_SC_INVALID, LV_STATUS_INVALID);
+    test::putText(r.Notes, "ZZ,1 CO,Invalid Record: 2");
     add("invalid record with the words further on", r,
         {"Invalid", "ZZ,1 CO,Invalid Record: 2", "", ""});
 
-    r = blank(LV_SC_SS);
-    put(r.PtNum, "1234567890123456");
-    put(r.Code, "\xC4rger \xFC\xDF\xFF");
+    r = test::blankRecord(LV_SC_SS);
+    test::putText(r.PtNum, "1234567890123456");
+    test::putText(r.Code, "\xC4rger \xFC\xDF\xFF");
     add("full name and 8-bit code", r,
         {"Side Shot", "1234567890123456", "", "\xC4rger \xFC\xDF\xFF"});
 
-    r = blank(LV_SC_SS);
+    r = test::blankRecord(LV_SC_SS);
     std::memset(r.PtNum, 'A', sizeof r.PtNum);  // no terminating zero
     add("name without its zero stays in its field", r,
         {"Side Shot", std::string(sizeof r.PtNum, 'A'), "", ""});
 
-    r = blank(14);
-    put(r.PtNum, "X");
+    r = test::blankRecord(14);
+    test::putText(r.PtNum, "X");
     add("unknown type", r, {"", "", "", ""});
     return cases;
 }
@@ -141,7 +122,7 @@ TEST(RecordRows, CellsOfEveryRecordType) {
 }
 
 TEST(RecordRows, HeightsWithoutFormatterShowFourDecimals) {
-    SurveyRecord r = blank(LV_SC_SS);
+    SurveyRecord r = test::blankRecord(LV_SC_SS);
     r.HT = 1.5;
     EXPECT_EQ(rowCells(r, DistanceText())[2], "1.5000");
     r.HT = LV_NO_VALUE;
@@ -224,8 +205,8 @@ TEST(RecordRows, HeadingsFollowTheSelectedType) {
 }
 
 TEST(RecordRows, StationWithoutBacksightHasAnEmptyBsColumn) {
-    SurveyRecord r = blank(LV_SC_ST);
-    put(r.PtNum, "1");
+    SurveyRecord r = test::blankRecord(LV_SC_ST);
+    test::putText(r.PtNum, "1");
     r.HI = 1.6;
     const RowCells cells = rowCells(r, bracketed);
     EXPECT_EQ(cells[3], "");
@@ -258,8 +239,8 @@ TEST(RecordRows, WrittenBackInvalidCommentsBecomeInvalidRecords) {
         {"deleted incomplete stays so", "Invalid Record: y", 4, "y", 4},
     };
     for (const Case& c : cases) {
-        SurveyRecord r = blank(LV_SC_CO, c.status);
-        put(r.Notes, c.notes);
+        SurveyRecord r = test::blankRecord(LV_SC_CO, c.status);
+        test::putText(r.Notes, c.notes);
         EXPECT_TRUE(isWrittenInvalidRecord(r)) << c.what;
         ASSERT_TRUE(convertToInvalidRecord(r)) << c.what;
         EXPECT_EQ(r.SC, LV_SC_INVALID) << c.what;
@@ -273,16 +254,16 @@ TEST(RecordRows, WrittenBackInvalidCommentsBecomeInvalidRecords) {
     }
 
     // The row of a converted comment is the invalid record's.
-    SurveyRecord r = blank(LV_SC_CO);
-    put(r.Notes, "Invalid Record: SS,1,bad");
+    SurveyRecord r = test::blankRecord(LV_SC_CO);
+    test::putText(r.Notes, "Invalid Record: SS,1,bad");
     ASSERT_TRUE(convertToInvalidRecord(r));
     EXPECT_EQ(rowCells(r, bracketed), (RowCells{"Invalid", "SS,1,bad", "", ""}));
     EXPECT_EQ(rowStyle(r.SC, r.Status, 1), 5);
 
     // A full comment keeps all of its line.
-    r = blank(LV_SC_CO);
+    r = test::blankRecord(LV_SC_CO);
     const std::string line(127 - 16, 'L');
-    put(r.Notes, "Invalid Record: " + line);
+    test::putText(r.Notes, "Invalid Record: " + line);
     ASSERT_TRUE(convertToInvalidRecord(r));
     EXPECT_EQ(std::string(r.Notes), line);
 }
@@ -302,8 +283,8 @@ TEST(RecordRows, OtherRecordsAreNotConverted) {
         {LV_SC_INVALID, "Invalid Record: x"},
     };
     for (const Case& c : cases) {
-        SurveyRecord r = blank(c.sc);
-        put(r.Notes, c.notes);
+        SurveyRecord r = test::blankRecord(c.sc);
+        test::putText(r.Notes, c.notes);
         const SurveyRecord before = r;
         EXPECT_FALSE(isWrittenInvalidRecord(r)) << c.notes;
         EXPECT_FALSE(convertToInvalidRecord(r)) << c.notes;

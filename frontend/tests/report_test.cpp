@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "linvale/platform/settings_store.h"
+#include "linvale/test/records.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
@@ -19,32 +20,13 @@ namespace {
 using S = ReportStyle;
 using L = LineStart;
 
-SurveyRecord blank(int sc, int status = LV_STATUS_ACTIVE) {
-    SurveyRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.SC = sc;
-    r.Status = status;
-    for (double* v : {&r.HA, &r.VA, &r.SD, &r.Northing, &r.Easting, &r.Elev, &r.HI, &r.HT, &r.Razim,
-                      &r.TrueAz}) {
-        *v = LV_NO_VALUE;
-    }
-    return r;
-}
-
-template <std::size_t N>
-void put(char (&field)[N], std::string_view text) {
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
-
 // A record with every field set: observations, coordinates, names, texts.
 SurveyRecord full(int sc, int status = LV_STATUS_ACTIVE) {
-    SurveyRecord r = blank(sc, status);
-    put(r.PtNum, "P7");
-    put(r.BSN, "BS9");
-    put(r.Code, "TOPO");
-    put(r.Notes, "river bank");
+    SurveyRecord r = test::blankRecord(sc, status);
+    test::putText(r.PtNum, "P7");
+    test::putText(r.BSN, "BS9");
+    test::putText(r.Code, "TOPO");
+    test::putText(r.Notes, "river bank");
     r.HI = 1.5;
     r.HT = 1.6;
     r.HA = 45.302;
@@ -125,26 +107,26 @@ TEST(ReportLines, ValuesAndNames) {
                      "              P7                     45.3020      123.4567       89.5959"});
     cases.push_back({"ENZ prints the easting first", full(LV_SC_SS), 1, 1, kCoordinatesEnz});
     cases.push_back({"ENZ on a coordinate record", full(LV_SC_MP), 1, 0, kCoordinatesEnz});
-    r = blank(LV_SC_MP);
-    put(r.PtNum, "----------------");
+    r = test::blankRecord(LV_SC_MP);
+    test::putText(r.PtNum, "----------------");
     cases.push_back({"unset name, no values, no code", r, 0, 0,
                      "----------------                                               "});
     r = full(LV_SC_CP);
-    put(r.PtNum, "ABCDEFGHIJKLMNOP");
+    test::putText(r.PtNum, "ABCDEFGHIJKLMNOP");
     r.Northing = -1234567.89;
     r.Easting = 0.00004;
     r.Elev = 123456789.125;  // wider than its column: printed whole
     cases.push_back({"full-length name, negative and wide values", r, 0, 1,
                      "ABCDEFGHIJKLMNOP  -1234567.8900         0.0000  123456789.1250  TOPO"});
-    r = blank(LV_SC_ST);
-    put(r.PtNum, "S1");
+    r = test::blankRecord(LV_SC_ST);
+    test::putText(r.PtNum, "S1");
     cases.push_back(
         {"station without values or backsight", r, 0, 0,
          "              S1                                                            "});
-    r = blank(LV_SC_CO);
+    r = test::blankRecord(LV_SC_CO);
     cases.push_back({"empty comment", r, 0, 0, "***  ***"});
-    r = blank(LV_SC_INVALID);
-    put(r.Notes, "XX,garbage \xE9");
+    r = test::blankRecord(LV_SC_INVALID);
+    test::putText(r.Notes, "XX,garbage \xE9");
     cases.push_back({"invalid record keeps its bytes", r, 0, 0, "XX,garbage \xE9"});
 
     for (const Case& c : cases) {
@@ -210,8 +192,8 @@ struct Records {
 
 SurveyRecord named(int sc, const char* name, int status = LV_STATUS_ACTIVE) {
     SurveyRecord r = full(sc, status);
-    put(r.PtNum, name);
-    put(r.Notes, name);
+    test::putText(r.PtNum, name);
+    test::putText(r.Notes, name);
     return r;
 }
 

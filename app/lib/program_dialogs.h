@@ -49,8 +49,8 @@ struct FileRequest {
     // Import Job's "Settings..." (enabled with importSettings): the job
     // settings sheet titled "Settings" on a copy of *importSettings, copied
     // back only when the sheet is confirmed. Its Input/Display page edits
-    // the display choices of `program` (when given): confirmed choices are
-    // written to `profile` ("Input/Display" "Dist" and "Angle") and
+    // the display choices of `program` (when given with `profile`): confirmed
+    // choices are written to `profile` ("Input/Display" "Dist" and "Angle") and
     // `displayChanged` (when set) is called so that the views show them.
     // Import and Export Job's "Options..." (enabled with `program` and
     // `profile`, for the formats that have options): the field format

@@ -51,17 +51,10 @@ bool runImportSettings(ProgramDialogs& dialogs, const FileRequest& request) {
         return false;
     }
     *request.importSettings = scratch;
-    if (request.program != nullptr) {
-        const bool changed =
-            distance != request.program->distanceDisplay || angle != request.program->angleNotation;
-        request.program->distanceDisplay = distance;
-        request.program->angleNotation = angle;
-        if (request.profile != nullptr) {
-            frontend::storeDisplayChoices(*request.profile, distance, angle);
-        }
-        if (changed && request.displayChanged) {
-            request.displayChanged();
-        }
+    if (request.program != nullptr && request.profile != nullptr &&
+        frontend::takeDisplayChoices(*request.program, *request.profile, distance, angle).changed &&
+        request.displayChanged) {
+        request.displayChanged();
     }
     return true;
 }

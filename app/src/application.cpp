@@ -83,9 +83,7 @@ bool runFirstRunSetup(ProgramDialogs& dialogs, frontend::ApplicationSettings& se
             if (dialogs.jobSettings(QString::fromLatin1(frontend::kMiscellaneousSettingsTitle.text),
                                     scratch, distance, angle)) {
                 setup.defaultJob = scratch;
-                setup.distanceDisplay = distance;
-                setup.angleNotation = angle;
-                frontend::storeDisplayChoices(profile, distance, angle);
+                frontend::takeDisplayChoices(setup, profile, distance, angle);
             }
         });
     return frontend::finishFirstRunSetup(profile, setup);

@@ -1273,10 +1273,10 @@ void MainWindow::jobSettings() {
     if (!m_dialogs.jobSettings(title, m_settings.scratchJob, distance, angle)) {
         return;
     }
-    if (distance != m_settings.distanceDisplay || angle != m_settings.angleNotation) {
-        m_settings.distanceDisplay = distance;
-        m_settings.angleNotation = angle;
-        if (!frontend::storeDisplayChoices(m_profile, distance, angle)) {
+    if (const frontend::DisplayChoicesTaken taken =
+            frontend::takeDisplayChoices(m_settings, m_profile, distance, angle);
+        taken.changed) {
+        if (!taken.stored) {
             say(this, text::kDisplayChoicesNotStored.text, ui::Icon::Warning);
         }
         displayChoicesChanged();

@@ -93,6 +93,17 @@ bool storeDisplayChoices(Profile& profile, int distanceDisplay, int angleNotatio
     return profile.writeInt("Input/Display", "Angle", angleNotation) && distance;
 }
 
+DisplayChoicesTaken takeDisplayChoices(ApplicationSettings& settings, Profile& profile,
+                                       int distanceDisplay, int angleNotation) {
+    DisplayChoicesTaken taken;
+    taken.changed =
+        distanceDisplay != settings.distanceDisplay || angleNotation != settings.angleNotation;
+    settings.distanceDisplay = distanceDisplay;
+    settings.angleNotation = angleNotation;
+    taken.stored = storeDisplayChoices(profile, distanceDisplay, angleNotation);
+    return taken;
+}
+
 // ---- Export options --------------------------------------------------------
 
 std::optional<double> textHeightValue(std::string_view text) {

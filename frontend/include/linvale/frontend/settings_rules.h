@@ -82,6 +82,16 @@ bool jobSettingsChanged(const JobSettings& before, const JobSettings& after);
 // refused the write.
 bool storeDisplayChoices(Profile& profile, int distanceDisplay, int angleNotation);
 
+// Confirmed display choices taken into the program's settings and written
+// through storeDisplayChoices: whether they differ from what the settings
+// held, and whether the store took them.
+struct DisplayChoicesTaken {
+    bool changed = false;
+    bool stored = false;
+};
+DisplayChoicesTaken takeDisplayChoices(ApplicationSettings& settings, Profile& profile,
+                                       int distanceDisplay, int angleNotation);
+
 // ---- Export options --------------------------------------------------------
 
 // The DXF text height typed: a number by the program's numeric test that is

@@ -219,9 +219,11 @@ TEST_F(Upload, CancelledPlainUploadSendsItsTrailerAndLeavesNoFlowControl) {
         cancel.join();
         // What the port still held reaches the instrument, the trailer last.
         const auto until = Clock::now() + std::chrono::seconds(10);
-        while (m_instrument.collected().size() < trailer.size() + 1 ||
-               m_instrument.collected().compare(m_instrument.collected().size() - trailer.size(),
-                                                trailer.size(), trailer) != 0) {
+        // One snapshot per look: the collector keeps appending meanwhile.
+        for (std::string seen = m_instrument.collected();
+             seen.size() < trailer.size() + 1 ||
+             seen.compare(seen.size() - trailer.size(), trailer.size(), trailer) != 0;
+             seen = m_instrument.collected()) {
             ASSERT_LT(Clock::now(), until) << "no trailer after the last line";
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -202,10 +202,13 @@ SerialPort::OpenResult SerialPort::open(std::string_view portName, int baud, Lin
         config.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | CSTOPB));
         config.c_cflag |= CS8 | CLOCAL | CREAD;
         config.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY));
-        if (mode == LineMode::XonXoff) {
-            config.c_iflag |= IXON | IXOFF;
+        if (mode == LineMode::XonXoff || mode == LineMode::XonXoffOutput) {
+            config.c_iflag |= mode == LineMode::XonXoff ? (IXON | IXOFF) : IXON;
             config.c_cc[VSTART] = 17;  // DC1
             config.c_cc[VSTOP] = 19;   // DC3
+        }
+        if (mode == LineMode::XonXoffOutput) {
+            config.c_cflag &= static_cast<tcflag_t>(~CRTSCTS);
         }
         config.c_cc[VMIN] = 0;
         config.c_cc[VTIME] = 0;
@@ -216,6 +219,11 @@ SerialPort::OpenResult SerialPort::open(std::string_view portName, int baud, Lin
         m_errno = errno;
         ::close(fd);
         return OpenResult::ConfigurationFailed;
+    }
+    if (mode == LineMode::XonXoffOutput) {
+        // A device without modem lines (a pseudo-terminal) has none to lower.
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ::ioctl(fd, TIOCMBIC, &lines);
     }
     m_fd = fd;
     return OpenResult::Ok;

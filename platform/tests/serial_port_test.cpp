@@ -87,10 +87,22 @@ TEST(SerialPort, OpensExclusivelyWithTheLineMode) {
     EXPECT_EQ(::cfgetospeed(&config), B4800);
     port.close();
 
+    // Flow control on output only: DC3 from the other side pauses us, we
+    // never pause it.
+    ASSERT_EQ(port.open(pty.path(), 9600, SerialPort::LineMode::XonXoffOutput),
+              SerialPort::OpenResult::Ok);
+    ASSERT_EQ(::tcgetattr(port.descriptor(), &config), 0);
+    EXPECT_EQ(config.c_iflag & (IXON | IXOFF | IXANY), static_cast<tcflag_t>(IXON));
+    EXPECT_EQ(config.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(config.c_cc[VSTART], 17);
+    EXPECT_EQ(config.c_cc[VSTOP], 19);
+    EXPECT_EQ(::cfgetospeed(&config), B9600);
+    port.close();
+
     ASSERT_EQ(port.open(pty.path(), 0, SerialPort::LineMode::Keep), SerialPort::OpenResult::Ok);
     termios kept{};
     ASSERT_EQ(::tcgetattr(port.descriptor(), &kept), 0);
-    EXPECT_EQ(::cfgetospeed(&kept), B4800) << "the port is left as it was";
+    EXPECT_EQ(::cfgetospeed(&kept), B9600) << "the port is left as it was";
     EXPECT_EQ(kept.c_iflag, config.c_iflag);
     port.close();
 

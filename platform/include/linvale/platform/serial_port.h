@@ -30,8 +30,12 @@ class SerialPort {
     // How the port is configured on opening.
     enum class LineMode {
         XonXoff,  // software flow control both ways (DC1/DC3), 8N1, the given rate
-        Plain,    // no flow control, 8N1, the given rate
-        Keep      // the current configuration read and written back unchanged
+        // Software flow control on output only: the other side's DC3 pauses
+        // our sending and DC1 resumes it, we never send DC1/DC3 ourselves;
+        // no hardware flow control, DTR and RTS off; 8N1, the given rate.
+        XonXoffOutput,
+        Plain,  // no flow control, 8N1, the given rate
+        Keep    // the current configuration read and written back unchanged
     };
     enum class OpenResult { Ok, CannotOpen, ConfigurationFailed };
     enum class IoResult { Ok, TimedOut, Failed, HungUp };

@@ -10,8 +10,9 @@ namespace {
 // and counts as missing.
 constexpr std::size_t kTextBuffer = 1024;
 
-std::string readText(const linvale::platform::SettingsStore& store, const std::string& key,
-                     std::string_view name, std::string_view fallback) {
+template <typename Store>
+std::string readText(const Store& store, const std::string& key, std::string_view name,
+                     std::string_view fallback) {
     const auto value = store.readString(key, name);
     if (!value || value->size() >= kTextBuffer) {
         return std::string(fallback);
@@ -19,14 +20,15 @@ std::string readText(const linvale::platform::SettingsStore& store, const std::s
     return *value;
 }
 
-std::int32_t readNumber(const linvale::platform::SettingsStore& store, const std::string& key,
-                        std::string_view name, std::int32_t fallback) {
+template <typename Store>
+std::int32_t readNumber(const Store& store, const std::string& key, std::string_view name,
+                        std::int32_t fallback) {
     const auto value = store.readDword(key, name);
     return value ? static_cast<std::int32_t>(*value) : fallback;
 }
 
-DefaultChartix readEntry(const linvale::platform::SettingsStore& store, const std::string& key,
-                         bool line) {
+template <typename Store>
+DefaultChartix readEntry(const Store& store, const std::string& key, bool line) {
     DefaultChartix entry;
     entry.MapRef = readText(store, key, "MapRef", "");
     entry.SizeType = readNumber(store, key, "SizeType", -1);
@@ -53,23 +55,8 @@ DefaultChartix readEntry(const linvale::platform::SettingsStore& store, const st
     return entry;
 }
 
-}  // namespace
-
-double DefaultChartix::size() const {
-    switch (SizeType) {
-        case 0:
-            return paperSize;
-        case 1:
-            return groundSize;
-        case 2:
-            return scaleSize;
-        default:
-            return 0.0;
-    }
-}
-
-DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
-                              std::string_view registryBase) {
+template <typename Store>
+DefaultCodes readCodes(const Store& store, std::string_view registryBase) {
     const std::string base(registryBase);
     DefaultCodes codes;
     codes.symbol = readEntry(store, base + std::string(kSymbolKey), false);
@@ -77,12 +64,11 @@ DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
     return codes;
 }
 
-namespace {
-
 // Writes the checked values of one entry in the window's order; false at the
 // first refusal or store failure, recorded in `result`.
-bool writeEntry(linvale::platform::SettingsStore& store, const std::string& key,
-                const DefaultChartix& entry, bool line, DefaultsWrite& result) {
+template <typename Store>
+bool writeEntry(Store& store, const std::string& key, const DefaultChartix& entry, bool line,
+                DefaultsWrite& result) {
     const auto refuse = [&result](const char* message) {
         result.refusal = message;
         return false;
@@ -115,10 +101,8 @@ bool writeEntry(linvale::platform::SettingsStore& store, const std::string& key,
     return written(store.writeString(key, "Size", linvale::platform::fixed(entry.size(), 6)));
 }
 
-}  // namespace
-
-DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
-                                std::string_view registryBase, const DefaultCodes& codes) {
+template <typename Store>
+DefaultsWrite writeCodes(Store& store, std::string_view registryBase, const DefaultCodes& codes) {
     const std::string base(registryBase);
     const std::string lineKey = base + std::string(kLineKey);
     DefaultsWrite result;
@@ -145,8 +129,42 @@ DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
     return result;
 }
 
-linvale::platform::SettingsStore defaultsStore() {
-    return linvale::platform::SettingsStore::forHive(linvale::platform::Hive::Machine);
+}  // namespace
+
+double DefaultChartix::size() const {
+    switch (SizeType) {
+        case 0:
+            return paperSize;
+        case 1:
+            return groundSize;
+        case 2:
+            return scaleSize;
+        default:
+            return 0.0;
+    }
+}
+
+DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
+                              std::string_view registryBase) {
+    return readCodes(store, registryBase);
+}
+
+DefaultCodes readDefaultCodes(const ToolSettings& settings, std::string_view registryBase) {
+    return readCodes(settings, registryBase);
+}
+
+DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
+                                std::string_view registryBase, const DefaultCodes& codes) {
+    return writeCodes(store, registryBase, codes);
+}
+
+DefaultsWrite writeDefaultCodes(ToolSettings& settings, std::string_view registryBase,
+                                const DefaultCodes& codes) {
+    return writeCodes(settings, registryBase, codes);
+}
+
+ToolSettings defaultsStore() {
+    return ToolSettings::forProgram();
 }
 
 }  // namespace tagsmith

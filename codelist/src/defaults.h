@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "linvale/platform/settings_store.h"
+#include "tool_settings.h"
 
 namespace tagsmith {
 
@@ -40,6 +41,7 @@ struct DefaultCodes {
 // The defaults below `registryBase` (a key path ending with a backslash).
 DefaultCodes readDefaultCodes(const linvale::platform::SettingsStore& store,
                               std::string_view registryBase);
+DefaultCodes readDefaultCodes(const ToolSettings& settings, std::string_view registryBase);
 
 // The outcome of writing the defaults: the message of the first value that
 // was refused (empty when none), and whether the store failed a write.
@@ -57,9 +59,11 @@ struct DefaultsWrite {
 // polyline type is checked only for a simple line.
 DefaultsWrite writeDefaultCodes(linvale::platform::SettingsStore& store,
                                 std::string_view registryBase, const DefaultCodes& codes);
+DefaultsWrite writeDefaultCodes(ToolSettings& settings, std::string_view registryBase,
+                                const DefaultCodes& codes);
 
-// The store the library keeps its settings in: the machine hive, as the
-// host's registry base names a key of it.
-linvale::platform::SettingsStore defaultsStore();
+// The settings the library keeps below the host's registry base: where the
+// desktop program keeps its own (ToolSettings::forProgram).
+ToolSettings defaultsStore();
 
 }  // namespace tagsmith

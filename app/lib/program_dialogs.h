@@ -86,6 +86,8 @@ class ProgramDialogs {
     virtual bool units(JobSettings& scratch) = 0;
     // The Communications Settings dialog; true on OK.
     virtual bool commSettings(std::string& port, std::string& baud) = 0;
+    // The code list tool over the code list directory, until it closes.
+    virtual void codeListTool(const std::string& directory) = 0;
     // The first-run setup: its buttons "Set Units...", "Set Export...",
     // "Set Comm..." and "Set Misc..." run these; it closes on OK or Cancel
     // (the caller then writes the settings either way).

@@ -12,6 +12,7 @@
 #include "settings_actions.h"
 #include "settings_dialogs.h"
 #include "startup_dialogs.h"
+#include "tagsmith/tagsmith.h"
 
 namespace linvale::app {
 
@@ -71,6 +72,14 @@ bool QtDialogs::commSettings(std::string& port, std::string& baud) {
     port = dialog.port().toStdString();
     baud = dialog.baud().toStdString();
     return true;
+}
+
+// The tool's window has no parent: it stands beside the program's windows
+// as a tool of its own, with the list name it showed last forgotten.
+void QtDialogs::codeListTool(const std::string& directory) {
+    char listName[TSM_LIST_NAME_SIZE] = {};
+    Tsm_RunTagsmith(nullptr, directory.c_str(), "Software\\Quarn\\Linvale\\", 0, nullptr, listName,
+                    nullptr);
 }
 
 void QtDialogs::firstRunSetup(const std::function<void()>& units,

@@ -17,6 +17,7 @@ class QtDialogs : public ProgramDialogs {
     std::optional<FileChoice> chooseFile(const FileRequest& request) override;
     bool units(JobSettings& scratch) override;
     bool commSettings(std::string& port, std::string& baud) override;
+    void codeListTool(const std::string& directory) override;
     void firstRunSetup(const std::function<void()>& units,
                        const std::function<void()>& exportOptions,
                        const std::function<void()>& comm,

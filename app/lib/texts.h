@@ -111,6 +111,8 @@ inline constexpr Text kOpeningNewJob{61431, "Opening new job..."};
 inline constexpr Text kSettingsFor{61366, "Settings for "};
 inline constexpr Text kDisplayChoicesNotStored{
     0, "The display choices could not be written to the settings."};
+inline constexpr Text kPortNotStored{
+    0, "The serial port could not be written to the settings: the code list tool may not use it."};
 inline constexpr Text kInvalidRecords{
     0,
     "Found %d invalid record(s) in the ASCII file. They are imported as deleted comment "

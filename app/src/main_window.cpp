@@ -95,9 +95,8 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kRecorderToPc,           command::kPcToRecorder,        command::kCodeListTool,
-    command::kPointDirectionDistance, command::kPointToPointInverse, command::kIntersection,
-    command::kHelpContents,
+    command::kRecorderToPc,        command::kPcToRecorder, command::kPointDirectionDistance,
+    command::kPointToPointInverse, command::kIntersection, command::kHelpContents,
 };
 
 }  // namespace
@@ -196,6 +195,7 @@ void MainWindow::createActions() {
         {command::kViewExportLog, &MainWindow::viewExportLog},
         {command::kProperties, &MainWindow::properties},
         {command::kCommSettings, &MainWindow::commSettings},
+        {command::kCodeListTool, &MainWindow::codeListTool},
         {command::kJobSettings, &MainWindow::jobSettings},
         {command::kFindReplace, &MainWindow::findReplace},
         {command::kPageSetup, &MainWindow::pageSetup},
@@ -402,22 +402,38 @@ void MainWindow::updateCaptions() {
 }
 
 std::string MainWindow::dataDirectory() {
-    // The directory check: a missing default folder is made; another missing
-    // folder is asked for until the user names one (or the default is made).
-    if (frontend::checkDirectory(m_settings.dataDirectory) == frontend::DirectoryStatus::Missing) {
-        const std::string label = "Linvale data directory";
+    return checkedDirectory(m_settings.dataDirectory, frontend::ApplicationSettings().dataDirectory,
+                            "Linvale data directory");
+}
+
+// The directory check: a missing default folder is made; another missing
+// folder is asked for, and without an answer the default is made.
+std::string MainWindow::checkedDirectory(std::string& directory, const std::string& fallback,
+                                         const std::string& label) {
+    if (frontend::checkDirectory(directory) == frontend::DirectoryStatus::Missing) {
         say(this,
-            platform::strprintf(text::kDirectoryMissing.text, label.c_str(),
-                                m_settings.dataDirectory.c_str()),
+            platform::strprintf(text::kDirectoryMissing.text, label.c_str(), directory.c_str()),
             ui::Icon::Warning);
-        const auto chosen =
-            m_dialogs.chooseFolder(platform::strprintf(text::kSpecifyDirectory.text, label.c_str()),
-                                   m_settings.dataDirectory);
-        m_settings.dataDirectory = chosen ? *chosen : frontend::ApplicationSettings().dataDirectory;
+        const auto chosen = m_dialogs.chooseFolder(
+            platform::strprintf(text::kSpecifyDirectory.text, label.c_str()), directory);
+        directory = chosen ? *chosen : fallback;
         std::error_code ec;
-        fs::create_directories(m_settings.dataDirectory, ec);
+        fs::create_directories(directory, ec);
     }
-    return m_settings.dataDirectory;
+    return directory;
+}
+
+// Code List Tool: the tool shares the serial port and rate with the program
+// through the settings store, since its own upload may change them.
+void MainWindow::codeListTool() {
+    if (!frontend::storePortSettings(m_profile, m_settings.port)) {
+        say(this, text::kPortNotStored.text, ui::Icon::Warning);
+    }
+    const std::string directory = checkedDirectory(
+        m_settings.codeListDirectory, frontend::ApplicationSettings().codeListDirectory,
+        "Linvale CodeList directory");
+    m_dialogs.codeListTool(directory);
+    frontend::loadPortSettings(m_profile, m_settings.port);
 }
 
 std::vector<FileTypeEntry> MainWindow::fileTypes(DialogFilter filter) const {

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
     void viewExportLog();
     void properties();
     void commSettings();
+    void codeListTool();
     void jobSettings();
     void findReplace();
     void pageSetup();
@@ -118,6 +119,8 @@ class MainWindow : public QMainWindow {
     std::optional<std::string> importTarget(const std::string& source);
     std::vector<FileTypeEntry> fileTypes(frontend::DialogFilter filter) const;
     std::string dataDirectory();
+    std::string checkedDirectory(std::string& directory, const std::string& fallback,
+                                 const std::string& label);
 
     frontend::ApplicationSettings& m_settings;
     frontend::Profile& m_profile;

@@ -13,6 +13,7 @@
 #include "cli.h"
 #include "linvale/frontend/app_settings.h"
 #include "linvale/frontend/database_routing.h"
+#include "linvale/platform/text.h"
 #include "main_window.h"
 #include "program_fixture.h"
 #include "record_edits.h"
@@ -52,6 +53,7 @@ class MainWindowTest : public QObject {
     void aStaleCoreJobIsReplaced();
     void startupFolders();
     void tooManyJobs();
+    void codeListToolSharesThePort();
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
@@ -74,9 +76,8 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
     Program p;
-    for (const int id :
-         {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
-          command::kPcToRecorder, command::kPointToPointInverse, command::kCodeListTool}) {
+    for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
+                         command::kPcToRecorder, command::kPointToPointInverse}) {
         QVERIFY2(p.window->action(id) != nullptr, qPrintable(QString::number(id)));
         QVERIFY(!p.window->action(id)->isEnabled());
     }
@@ -85,7 +86,7 @@ void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
         QVERIFY2(!p.window->action(id)->isEnabled(), "no job is open");
     }
     for (const int id : {command::kNewJob, command::kOpenJob, command::kImportJob,
-                         command::kCommSettings, command::kExit}) {
+                         command::kCommSettings, command::kCodeListTool, command::kExit}) {
         QVERIFY(p.window->action(id)->isEnabled());
     }
     QCOMPARE(p.window->action(command::kNewJob)->shortcut(),
@@ -175,6 +176,31 @@ void MainWindowTest::startupFolders() {
     p.host.messages.clear();
     QVERIFY(checkStartupFolders(p.settings, p.dialogs));
     QVERIFY(p.host.messages.empty());
+}
+
+// The tool reads the program's port and rate from the settings and may
+// store others with its upload; the program takes them back afterwards.
+void MainWindowTest::codeListToolSharesThePort() {
+    Program p;
+    platform::copyField(p.settings.port.port, "COM3");
+    platform::copyField(p.settings.port.baud, "9600");
+    p.settings.codeListDirectory = p.path("lists");
+    fs::create_directories(p.path("chosen"));
+    p.dialogs.folders = {p.path("chosen")};
+    std::string portSeen;
+    p.dialogs.codeListToolRun = [&](const std::string&) {
+        portSeen = p.profile->getString("Comms", "Port", "") + " " +
+                   p.profile->getString("Comms", "Baud", "");
+        p.profile->writeString("Comms", "Port", "COM2");
+        p.profile->writeString("Comms", "Baud", "38400");
+    };
+    p.window->trigger(command::kCodeListTool);
+    QCOMPARE(portSeen, std::string("COM3 9600"));
+    QVERIFY(p.said("Linvale CodeList directory \"" + p.path("lists") + "\" doesn't exist."));
+    QCOMPARE(p.dialogs.codeListRuns, std::vector<std::string>{p.path("chosen")});
+    QCOMPARE(p.settings.codeListDirectory, p.path("chosen"));
+    QCOMPARE(std::string(p.settings.port.port), std::string("COM2"));
+    QCOMPARE(std::string(p.settings.port.baud), std::string("38400"));
 }
 
 void MainWindowTest::tooManyJobs() {

@@ -87,6 +87,10 @@ class ScriptedDialogs : public ProgramDialogs {
     // The Units dialog: OK with these letters, or Cancel when unset.
     std::optional<std::pair<char, char>> unitsAnswer = std::pair<char, char>{'M', 'D'};
     std::optional<std::pair<std::string, std::string>> commAnswer;
+    // The code list tool: the directories it was run on, and what it does
+    // while it runs (a test may change the settings as its upload would).
+    std::vector<std::string> codeListRuns;
+    std::function<void(const std::string&)> codeListToolRun;
     bool continueAfterWarning = true;
     std::vector<std::vector<std::string>> warnings;
     std::vector<std::string> opened;  // text files opened
@@ -118,6 +122,12 @@ class ScriptedDialogs : public ProgramDialogs {
         port = commAnswer->first;
         baud = commAnswer->second;
         return true;
+    }
+    void codeListTool(const std::string& directory) override {
+        codeListRuns.push_back(directory);
+        if (codeListToolRun) {
+            codeListToolRun(directory);
+        }
     }
     void firstRunSetup(const std::function<void()>& units,
                        const std::function<void()>& exportOptions,

@@ -93,13 +93,17 @@ class SectionWrite {
     KeyUpdate m_update;
 };
 
+KeyUpdate portUpdate(const PortSettings& port) {
+    return SectionWrite("Comms")
+        .text("Port", platform::fieldText(port.port))
+        .text("Baud", platform::fieldText(port.baud))
+        .done();
+}
+
 std::vector<KeyUpdate> exitUpdates(const ApplicationSettings& s) {
     using P = DialogPurpose;
     std::vector<KeyUpdate> updates;
-    updates.push_back(SectionWrite("Comms")
-                          .text("Port", platform::fieldText(s.port.port))
-                          .text("Baud", platform::fieldText(s.port.baud))
-                          .done());
+    updates.push_back(portUpdate(s.port));
     const JobSettings& job = s.defaultJob;
     updates.push_back(SectionWrite("Settings")
                           .text("Distance", std::string(1, knownLetter(job.dist_unit, "FMN")))
@@ -287,8 +291,7 @@ ApplicationSettings loadApplicationSettings(const Profile& profile) {
         const int stored = profile.getInt("Input/Display", name, 0);
         *value = stored == 1 ? 1 : 0;
     }
-    readPortField(profile, "Port", s.port.port);
-    readPortField(profile, "Baud", s.port.baud);
+    loadPortSettings(profile, s.port);
 
     s.defaultJob = loadDefaultJobSettings(profile);
     s.scratchJob = s.defaultJob;
@@ -329,6 +332,15 @@ RecentJobs loadRecentJobs(const Profile& profile) {
         }
     }
     return jobs;
+}
+
+bool storePortSettings(Profile& profile, const PortSettings& port) {
+    return profile.update({portUpdate(port)});
+}
+
+void loadPortSettings(const Profile& profile, PortSettings& port) {
+    readPortField(profile, "Port", port.port);
+    readPortField(profile, "Baud", port.baud);
 }
 
 bool saveRecentJobs(Profile& profile, const RecentJobs& jobs) {

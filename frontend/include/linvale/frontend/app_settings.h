@@ -135,6 +135,13 @@ ApplicationSettings loadApplicationSettings(const Profile& profile);
 // (nothing is then written).
 bool saveApplicationSettings(Profile& profile, const ApplicationSettings& settings);
 
+// The serial port and rate alone, for a tool that shares them with the
+// program while it runs (the code list tool's upload): "Comms" "Port" and
+// "Baud" written now, and read back into the settings (a missing, empty or
+// too long value keeps the field as it was).
+bool storePortSettings(Profile& profile, const PortSettings& port);
+void loadPortSettings(const Profile& profile, PortSettings& port);
+
 // The list of recent jobs, and writing it: the section is replaced by its
 // non-empty entries under their positions' names, in one write.
 RecentJobs loadRecentJobs(const Profile& profile);

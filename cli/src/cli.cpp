@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +17,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
+#include "codes_json.h"
+#include "compatibility.h"
+#include "defaults.h"
 #include "duplicate_host.h"
+#include "exports.h"
 #include "json.h"
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/frontend/compat_log.h"
@@ -33,8 +40,8 @@
 #include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
 #include "linvale/platform/text.h"
-#include "codes_json.h"
 #include "raptordb/raptordb.h"
+#include "serial_upload.h"
 
 #ifndef LINVALE_VERSION
 #define LINVALE_VERSION "unknown"
@@ -69,6 +76,7 @@ constexpr const char* kUsage =
     "  export JOB.lvj --format FMT -o OUT     write a job in another format\n"
     "  raptordb raw|add|describe|count DB ... a field-software database without a job\n"
     "  codes show|records LIST.clt            print a code list file as JSON Lines\n"
+    "  codes check|convert|export|upload LIST.clt   check, save, export or upload a code list\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
     "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
@@ -172,11 +180,23 @@ constexpr const char* kRaptorDbUsage =
 constexpr const char* kCodesUsage =
     "usage: linvale-cli codes show LIST.clt\n"
     "       linvale-cli codes records LIST.clt\n"
+    "       linvale-cli codes check LIST.clt [--target T]\n"
+    "       linvale-cli codes convert LIST.clt -o OUT.clt [--target T] [--sorted on|off]\n"
+    "       linvale-cli codes export LIST.clt -o OUT [--target T]\n"
+    "       linvale-cli codes upload LIST.clt [--port PORT] [--baud B] [--target T]\n"
     "\n"
     "Code list files. show prints the file as stored: a line with the version,\n"
     "the sorted flag and the target, then one line per node in file order.\n"
     "records prints the codes as a host reads them (Tsm_GetFirstCode and\n"
-    "Tsm_GetNextCode), one line each. A damaged file is refused whole.\n";
+    "Tsm_GetNextCode), one line each. A damaged file is refused whole.\n"
+    "check prints each item that breaks the target's limits (path, flags,\n"
+    "reasons). convert saves the list as OUT.clt. export writes what the\n"
+    "target reads to OUT: vxdef the brace text with the root DEFAULT, vxh the\n"
+    "brace text, raptor the selection-list file (with raptoradbg.txt and\n"
+    "raptora.log beside LIST), orbis the tab-indented text. upload sends a\n"
+    "VX-D/E/F list to the instrument (B: 1200, 2400, 4800, 9600, 19200, 38400;\n"
+    "defaults: the stored port and rate, else COM1 and 4800); Ctrl+C cancels.\n"
+    "T: vxdef, vxh, raptor, orbis or 0..3.\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -1171,13 +1191,255 @@ int raptordbCommand(const std::vector<std::string>& argv, Context& context) {
 }
 
 // Code list files: show, records.
+// --target: a name or an index of the target table.
+std::int32_t targetOption(const std::string& text) {
+    return choose<std::int32_t>("--target", text,
+                                {{"vxdef", 0},
+                                 {"vxh", 1},
+                                 {"raptor", 2},
+                                 {"orbis", 3},
+                                 {"0", 0},
+                                 {"1", 1},
+                                 {"2", 2},
+                                 {"3", 3}});
+}
+
+// Opens a list as the window does: the whole file or nothing, named after
+// the file, its folder the code list directory, the opening rules applied;
+// then --target as choosing the target in the window.
+tagsmith::CodeList openCodeList(const std::string& file, const Arguments& args) {
+    tagsmith::CodeList list;
+    const tagsmith::LoadResult read = tagsmith::openList(list, file);
+    if (read.status != tagsmith::LoadStatus::Ok) {
+        throw OperationError(tagsmith::loadMessage(read, file), std::nullopt);
+    }
+    if (list.directory.empty()) {
+        list.directory = ".";
+    }
+    if (const auto target = args.value("--target")) {
+        tagsmith::chooseTarget(list, targetOption(*target));
+    }
+    return list;
+}
+
+// The flagged items of a checked tree in check order, each with its path.
+void flaggedLines(const tagsmith::CodeList& list, const tagsmith::CodeListNode& node,
+                  std::vector<std::string>& path, std::vector<std::string>& lines) {
+    path.push_back(node.label);
+    if (node.item.compatibility != 0) {
+        std::string line = "{\"path\": [";
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            line += i == 0 ? "" : ", ";
+            appendJsonString(line, path[i]);
+        }
+        line += "], \"flags\": " + std::to_string(node.item.compatibility) + ", \"reasons\": [";
+        const std::string reasons = tagsmith::compatibilityReasons(list, node);
+        std::size_t start = 0;
+        bool first = true;
+        while (start < reasons.size()) {
+            const std::size_t end = reasons.find("\r\n", start);
+            line += first ? "" : ", ";
+            first = false;
+            appendJsonString(line, reasons.substr(start, end - start));
+            start = end == std::string::npos ? reasons.size() : end + 2;
+        }
+        lines.push_back(line + "]}");
+    }
+    for (const tagsmith::CodeListNode& child : node.children) {
+        flaggedLines(list, child, path, lines);
+    }
+    path.pop_back();
+}
+
+std::string joinMessages(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& message : messages) {
+        text += (text.empty() ? "" : "\n") + message;
+    }
+    return text;
+}
+
+int codesCheck(const Arguments& args, Context& context) {
+    tagsmith::CodeList list = openCodeList(args.single("code list file"), args);
+    const std::size_t count = tagsmith::checkCompatibility(list).size();
+    std::vector<std::string> path;
+    std::vector<std::string> lines;
+    flaggedLines(list, list.root, path, lines);
+    for (const std::string& line : lines) {
+        context.out << line << '\n';
+    }
+    context.err << "linvale-cli: " << tagsmith::recheckMessage(count) << '\n';
+    return kExitOk;
+}
+
+int codesConvert(const Arguments& args, Context& context) {
+    const std::string file = args.single("code list file");
+    const std::filesystem::path out = args.required("-o");
+    if (out.extension() != ".clt" || out.stem().empty()) {
+        throw UsageError("the output of convert is a .clt file");
+    }
+    std::optional<bool> sorted;
+    if (const auto text = args.value("--sorted")) {
+        sorted = choose<bool>("--sorted", *text, {{"on", true}, {"off", false}});
+    }
+    if (sorted == false) {
+        const auto target = args.value("--target");
+        if (target ? targetOption(*target) == 0 : false) {
+            throw UsageError("a VX-D/E/F list is always sorted");
+        }
+    }
+    tagsmith::CodeList list = openCodeList(file, args);
+    if (sorted == false && list.target == 0) {
+        throw UsageError("a VX-D/E/F list is always sorted");
+    }
+    if (sorted) {
+        list.sorted = *sorted ? 1 : 0;
+        if (*sorted) {
+            tagsmith::sortTree(list.root);
+        }
+    }
+    list.name = out.stem().string();
+    list.directory = out.parent_path().empty() ? "." : out.parent_path().string();
+    list.modified = true;
+    bool changed = false;
+    switch (tagsmith::saveList(list, false, changed)) {
+        case tagsmith::SaveStatus::Saved:
+            (void)context;
+            return kExitOk;
+        case tagsmith::SaveStatus::Empty:
+            throw OperationError(std::string(tagsmith::kListEmpty), std::nullopt);
+        case tagsmith::SaveStatus::Failed:
+            break;
+    }
+    throw OperationError(std::string(tagsmith::kSaveFailed), std::nullopt);
+}
+
+int codesExport(const Arguments& args, Context& context) {
+    const std::string file = args.single("code list file");
+    const std::string out = args.required("-o");
+    tagsmith::CodeList list = openCodeList(file, args);
+    const tagsmith::ExportResult result = tagsmith::exportCodeList(list, out);
+    if (result.status != tagsmith::ExportStatus::Done) {
+        throw OperationError(joinMessages(result.messages), std::nullopt);
+    }
+    (void)context;
+    return kExitOk;
+}
+
+volatile std::sig_atomic_t g_uploadInterrupted = 0;
+extern "C" void onUploadInterrupt(int) {
+    g_uploadInterrupted = 1;
+}
+
+// Ctrl+C is the Cancel button while it lives.
+class UploadInterrupt {
+  public:
+    UploadInterrupt() {
+        g_uploadInterrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = onUploadInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_previous);
+    }
+    ~UploadInterrupt() { ::sigaction(SIGINT, &m_previous, nullptr); }
+    UploadInterrupt(const UploadInterrupt&) = delete;
+    UploadInterrupt& operator=(const UploadInterrupt&) = delete;
+    bool interrupted() const { return g_uploadInterrupted != 0; }
+
+  private:
+    struct sigaction m_previous {};
+};
+
+int codesUpload(const Arguments& args, Context& context) {
+    const std::string file = args.single("code list file");
+    tagsmith::ToolSettings settings = tagsmith::defaultsStore();
+    const std::string_view base = frontend::kSettingsRoot;
+    const tagsmith::CommsSettings stored = tagsmith::readComms(settings, base);
+    const std::string portName = args.value("--port").value_or(stored.port);
+    if (portName.empty()) {
+        throw UsageError("bad port name ''");
+    }
+    const auto baudOf = [](const std::string& text) {
+        for (const int rate : tagsmith::kUploadBauds) {
+            if (text == std::to_string(rate)) {
+                return rate;
+            }
+        }
+        return 0;
+    };
+    int baud = 4800;
+    if (const auto text = args.value("--baud")) {
+        baud = baudOf(*text);
+        if (baud == 0) {
+            throw UsageError("bad value '" + *text + "' for --baud");
+        }
+    } else if (const int storedBaud = baudOf(stored.baud); storedBaud != 0) {
+        baud = storedBaud;
+    }
+
+    tagsmith::CodeList list = openCodeList(file, args);
+    const tagsmith::ExportResult gate = tagsmith::exportGate(list);
+    if (gate.status != tagsmith::ExportStatus::Done) {
+        throw OperationError(joinMessages(gate.messages), std::nullopt);
+    }
+    if (list.target != 0) {
+        throw OperationError("Only VX-D/E/F code lists can be uploaded.", std::nullopt);
+    }
+    tagsmith::UploadFile temp;
+    if (temp.prepare(list) != tagsmith::UploadFile::Status::Ok) {
+        throw OperationError(temp.message(), std::nullopt);
+    }
+    const UploadInterrupt interrupt;
+    tagsmith::SerialUpload upload(temp.contents());
+    if (!upload.openPort(portName, baud)) {
+        throw OperationError(std::string(tagsmith::kPortInitFailed), std::nullopt);
+    }
+    tagsmith::storeComms(settings, base, portName, std::to_string(baud));
+    upload.start();
+    const bool progress = ::isatty(STDERR_FILENO) != 0;
+    bool cancelled = false;
+    while (!upload.finished()) {
+        if (interrupt.interrupted() && !cancelled) {
+            upload.cancel();
+            cancelled = true;
+        }
+        if (progress) {
+            context.err << "\rUpload Code List: " << upload.progress() << "%\x1b[K" << std::flush;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (progress) {
+        context.err << "\rUpload Code List: " << upload.progress() << "%\x1b[K\n";
+    }
+    const tagsmith::UploadStatus status = upload.wait();
+    temp.remove();
+    if (status != tagsmith::UploadStatus::Done) {
+        throw OperationError(std::string(tagsmith::uploadMessage(status)), std::nullopt);
+    }
+    context.err << "linvale-cli: " << tagsmith::kUploadComplete << '\n';
+    return kExitOk;
+}
+
 int codesCommand(const std::vector<std::string>& argv, Context& context) {
+    constexpr const char* kSubcommands = "show, records, check, convert, export or upload";
     if (argv.size() < 2 || argv[1].empty() || argv[1][0] == '-') {
-        throw UsageError("missing subcommand (show or records)");
+        throw UsageError(std::string("missing subcommand (") + kSubcommands + ")");
     }
     const std::string& sub = argv[1];
+    if (sub == "check") {
+        return codesCheck(Arguments(argv, 2, {"--target"}, {}), context);
+    }
+    if (sub == "convert") {
+        return codesConvert(Arguments(argv, 2, {"--target", "-o", "--sorted"}, {}), context);
+    }
+    if (sub == "export") {
+        return codesExport(Arguments(argv, 2, {"--target", "-o"}, {}), context);
+    }
+    if (sub == "upload") {
+        return codesUpload(Arguments(argv, 2, {"--target", "--port", "--baud"}, {}), context);
+    }
     if (sub != "show" && sub != "records") {
-        throw UsageError("unknown subcommand '" + sub + "' (show or records)");
+        throw UsageError("unknown subcommand '" + sub + "' (" + kSubcommands + ")");
     }
     const Arguments args(argv, 2, {}, {});
     const std::string file = args.single("code list file");

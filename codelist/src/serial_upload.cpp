@@ -1,5 +1,7 @@
 #include "serial_upload.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,17 @@ bool storeComms(ToolSettings& settings, std::string_view registryBase, std::stri
     const bool portStored = settings.writeString(key, "Port", port);
     return settings.writeString(key, "Baud", baud) && portStored;
 }
+
+namespace {
+
+// Whether the other side has gone: a write into a line that hung up while
+// it waited can return as if the bytes had left.
+bool hungUp(int fd) {
+    pollfd p{fd, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
 
 UploadFile::~UploadFile() {
     remove();
@@ -138,6 +151,7 @@ void SerialUpload::send() {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (wrote != SerialPort::IoResult::Ok || written < out.size() ||
+            hungUp(m_port.descriptor()) ||
             m_port.drain(static_cast<int>(std::max<long long>(left, 1))) !=
                 SerialPort::IoResult::Ok) {
             outcome = UploadStatus::TransferError;

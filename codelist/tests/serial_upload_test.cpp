@@ -113,6 +113,17 @@ TEST(SerialUpload, AHangUpIsATransferError) {
     instrument.hangUp();
     upload.start();
     EXPECT_EQ(upload.wait(), UploadStatus::TransferError);
+
+    // A hang-up while a line waits for XON: the line has not gone.
+    SimulatedInstrument paused;
+    SerialUpload waiting(kText);
+    ASSERT_TRUE(waiting.openPort(paused.path(), 4800));
+    pause(paused);
+    waiting.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    paused.hangUp();
+    EXPECT_EQ(waiting.wait(), UploadStatus::TransferError);
+    EXPECT_EQ(waiting.progress(), 0);
 }
 
 TEST(SerialUpload, CancelStopsAfterTheLineBeingSent) {

@@ -1,7 +1,9 @@
 // Code lists at the size of a large survey office's list: N codes (default
 // 10,000) in folders of 100, each code with a stored code, help, a prompt
 // and Chartix fields. Saves the list, opens it again and reads its codes as
-// a host does; prints the time of each.
+// a host does, runs the compatibility check and writes each export (the
+// RaptorA/B file from the same codes in folders of 20 under groups of 20,
+// so that every selection list fits); prints the time of each.
 //   tagsmith_bench [--records N]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "clt_file.h"
+#include "compatibility.h"
+#include "exports.h"
 #include "report.h"
 #include "tagsmith/tagsmith.h"
 
@@ -99,6 +103,49 @@ int main(int argc, char** argv) {
         }
         return expected == count && codes == 1;
     });
+    step("compatibility check (RaptorA/B)", [&] {
+        // Every folder of 100 and the root break the limit of 24 children.
+        return checkCompatibility(list).size() == static_cast<std::size_t>((count + 99) / 100 + 1);
+    });
+    list.directory = folder;
+    const std::filesystem::path out = std::filesystem::path(folder) / "export.out";
+    for (const std::int32_t target : {0, 1, 3}) {
+        list.target = target;
+        step(target == 3   ? "Orbis text exported"
+             : target == 0 ? "VX-D/E/F brace text exported"
+                           : "VX-H brace text exported",
+             [&] { return writeExportFile(list, out).status == ExportStatus::Done; });
+    }
+    CodeList raptor;
+    raptor.target = 2;
+    raptor.directory = folder;
+    for (const CodeListNode& hundred : list.root.children) {
+        for (std::size_t i = 0; i < hundred.children.size(); ++i) {
+            if (i % 20 == 0) {
+                const std::size_t index =
+                    raptor.root.children.empty() ? 0 : raptor.root.children.back().children.size();
+                if (raptor.root.children.empty() || index == 20) {
+                    const std::string group =
+                        numbered("G", static_cast<long>(raptor.root.children.size()));
+                    CodeListNode groupNode{group, newItem(1), {}};
+                    groupNode.item.firstText = group;
+                    raptor.root.children.push_back(std::move(groupNode));
+                }
+                CodeListNode& groupNode = raptor.root.children.back();
+                const std::string heading =
+                    numbered("F", static_cast<long>(groupNode.children.size()));
+                CodeListNode folderNode{heading, newItem(1), {}};
+                folderNode.item.firstText = heading;
+                groupNode.children.push_back(std::move(folderNode));
+            }
+            CodeListNode code = hundred.children[i];
+            code.label = numbered("C", static_cast<long>(i % 20));
+            code.item.firstText = code.label;
+            raptor.root.children.back().children.back().children.push_back(std::move(code));
+        }
+    }
+    step("RaptorA/B file exported",
+         [&] { return writeExportFile(raptor, out).status == ExportStatus::Done; });
     std::filesystem::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }

@@ -1,11 +1,14 @@
 // The exported functions: thin wrappers that check their arguments, call
 // the model and never let an exception out.
+#include <QWidget>
 #include <new>
 
 #include "clt_file.h"
 #include "code_records.h"
+#include "default_window.h"
 #include "defaults.h"
 #include "linvale/platform/ui_host.h"
+#include "qt_session.h"
 #include "tagsmith/tagsmith.h"
 
 using namespace tagsmith;
@@ -83,11 +86,15 @@ int Tsm_GetNextCode(TsmCodeRecord* record) {
     return 1;
 }
 
-// Awaits the default window: nothing is shown and no setting changes, as
-// after Cancel.
-int Tsm_RunDefaultCode(LvWindow* /*parent*/, const char* registryBase) {
+int Tsm_RunDefaultCode(LvWindow* parent, const char* registryBase) {
     rememberRegistryBase(registryBase);
-    return TSM_DEFAULT_CANCEL;
+    try {
+        const tagsmith::qt::QtSession session;
+        return tagsmith::qt::runDefaultWindow(reinterpret_cast<QWidget*>(parent),
+                                              libraryState().registryBase);
+    } catch (...) {
+        return TSM_DEFAULT_CANCEL;  // nothing was written after the failure
+    }
 }
 
 int Tsm_GetDefaultCode(const char* registryBase, TsmCodeRecord* symbol, TsmCodeRecord* line) {

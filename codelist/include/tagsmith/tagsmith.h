@@ -79,11 +79,13 @@ TAGSMITH_API int Tsm_GetFirstCode(const char* directory, const char* listName,
 TAGSMITH_API int Tsm_GetNextCode(TsmCodeRecord* record);
 
 /*
- * Shows the window of the default symbol and line of `registryBase`
- * modally and returns TSM_DEFAULT_OK or TSM_DEFAULT_CANCEL.
- *
- * The window is not part of this build yet: the function shows nothing,
- * changes no setting and returns TSM_DEFAULT_CANCEL.
+ * Shows the "Default" window of the default symbol and line of
+ * `registryBase` modally over `parent` (null: no parent; a Qt host passes
+ * its QWidget) and returns TSM_DEFAULT_OK after OK, which wrote the values,
+ * or TSM_DEFAULT_CANCEL. OK checks the values in order and tells the first
+ * one it refuses, keeping the window open; the values checked before it
+ * stay written. Without a Qt application one is made for the time of the
+ * window.
  */
 TAGSMITH_API int Tsm_RunDefaultCode(LvWindow* parent, const char* registryBase);
 

@@ -1,6 +1,8 @@
 // The exported functions: thin wrappers that check their arguments, call
 // the model and never let an exception out.
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "clt_file.h"
@@ -10,6 +12,7 @@
 #include "linvale/platform/ui_host.h"
 #include "qt_session.h"
 #include "tagsmith/tagsmith.h"
+#include "tagsmith_window.h"
 
 using namespace tagsmith;
 
@@ -29,15 +32,50 @@ void showMessage(const std::string& text) {
     linvale::ui::host().message(nullptr, box);
 }
 
+// Copies `text` into a caller's buffer of `size` bytes, cut so that the
+// buffer ends with its zero byte.
+void copyOut(char* buffer, std::size_t size, const std::string& text) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
 }  // namespace
 
 extern "C" {
 
-// Awaits the code list window: nothing is shown, nothing opened or saved.
-int Tsm_RunTagsmith(LvWindow* /*parent*/, const char* /*directory*/, const char* registryBase,
-                    int /*menu*/, void* /*chartix*/, char* /*listName*/, char* /*selectedCode*/) {
+int Tsm_RunTagsmith(LvWindow* parent, const char* directory, const char* registryBase, int menu,
+                    void* chartix, char* listName, char* selectedCode) {
     rememberRegistryBase(registryBase);
-    return 0;
+    try {
+        qt::QtSession session;
+        qt::EditorOptions options;
+        options.directory = directory != nullptr ? directory : "";
+        options.registryBase = libraryState().registryBase;
+        options.menu = menu != 0;
+        options.chartix = chartix;
+        options.selectionMode = selectedCode != nullptr;
+        // The handle of a Qt host's window is its widget.
+        qt::TagsmithWindow window(options, reinterpret_cast<QWidget*>(parent));
+        window.setWindowModality(Qt::ApplicationModal);
+        if (listName != nullptr) {
+            const std::string name(listName, strnlen(listName, TSM_LIST_NAME_SIZE));
+            window.editor()->openStartupList(name);
+        }
+        window.exec();
+        if (listName != nullptr) {
+            copyOut(listName, TSM_LIST_NAME_SIZE, window.editor()->list().name);
+        }
+        if (selectedCode != nullptr) {
+            copyOut(selectedCode, TSM_SELECTED_CODE_SIZE, window.selection());
+        }
+        return window.editor()->changedResult();
+    } catch (...) {
+        if (selectedCode != nullptr) {
+            selectedCode[0] = '\0';
+        }
+        return 0;
+    }
 }
 
 int Tsm_GetFirstCode(const char* directory, const char* listName, TsmCodeRecord* record) {

@@ -25,6 +25,10 @@ typedef struct LvWindow LvWindow;
 /* The length of the list-name buffer of Tsm_RunTagsmith. */
 enum { TSM_LIST_NAME_SIZE = 260 };
 
+/* The length of the selected-code buffer of Tsm_RunTagsmith: a stored code
+ * as long as the Code field of a TsmCodeRecord. */
+enum { TSM_SELECTED_CODE_SIZE = 162 };
+
 /* Results of Tsm_RunDefaultCode. */
 enum { TSM_DEFAULT_OK = 1, TSM_DEFAULT_CANCEL = 2 };
 
@@ -47,18 +51,28 @@ typedef struct TsmCodeRecord {
 } TsmCodeRecord;
 
 /*
- * Shows the code list window modally over `parent` (null: no parent) and
- * returns 1 when a list was opened, or a modified list saved, while it was
- * open, else 0. `directory` is the code list directory, `registryBase` the
- * key path (ending with a backslash) of the defaults and serial settings;
- * `menu` non-zero gives the window a menu bar; a non-null `chartix` adds the
- * Chartix page to the item pages; `listName` (TSM_LIST_NAME_SIZE bytes, in
- * and out) names the list opened at start and returns the one shown last;
- * a non-null `selectedCode` runs the window in selection mode and returns
- * the chosen stored code there.
+ * Shows the code list window modally over `parent` (null: no parent; a Qt
+ * host passes its QWidget) and returns when it closes: 1 when a list was
+ * opened, or a modified list saved, while it was open, else 0.
+ * `directory` is the code list directory (made on the first save),
+ * `registryBase` the key path (ending with a backslash) of the defaults and
+ * serial settings; `menu` non-zero gives the window a menu bar; a non-null
+ * `chartix` adds the Chartix page to the item pages.
  *
- * The window is not part of this build yet: the function shows nothing,
- * leaves the buffers as they are and returns 0 (nothing opened or saved).
+ * `listName` (TSM_LIST_NAME_SIZE bytes, in and out, may be null): a
+ * non-empty name opens that list of the directory at start; on return it
+ * holds the name of the list shown last ("NO_NAME" when none was opened or
+ * saved), cut to the buffer.
+ *
+ * `selectedCode` (TSM_SELECTED_CODE_SIZE bytes, may be null): when given,
+ * the window runs in selection mode (no in-place editing, no dragging, no
+ * file or export commands) and on return the buffer holds the stored code
+ * of the item last chosen in the item list (its display code when it has no
+ * stored code; empty for a folder) when the window closed with Ok or a
+ * double click in the tree, and an empty text after Close.
+ *
+ * Without a Qt application one is made for the time of the window; a host
+ * with no message boxes of its own gets Qt message boxes for that time.
  */
 TAGSMITH_API int Tsm_RunTagsmith(LvWindow* parent, const char* directory, const char* registryBase,
                                  int menu, void* chartix, char* listName, char* selectedCode);

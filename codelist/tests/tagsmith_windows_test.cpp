@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,7 +108,8 @@ void whenModal(std::function<void(T&)> act) {
         timer->stop();
         timer->deleteLater();
         // A check that fails leaves the window open: it is closed anyway.
-        QTimer::singleShot(8000, window, [window] { window->done(QDialog::Rejected); });
+        QTimer::singleShot(8000, window,
+                           [window] { static_cast<QDialog*>(window)->done(QDialog::Rejected); });
         act(*window);
     });
     timer->start();
@@ -280,6 +283,24 @@ void TagsmithWindowsTest::exportCommandByTarget() {
     QCOMPARE(runExportCommand(nullptr, list, kBase), ExportOutcome::Cancelled);
     QVERIFY(m_host.messages.empty());
     QVERIFY(!std::filesystem::exists(dir() + "/QuarnVX-D.tmp"));
+
+    // VX-D/E/F to a file: the save window proposes the list's name.
+    const std::string chosen = dir() + "/chosen.txt";
+    whenModal<ExportToWindow>([chosen](ExportToWindow& where) {
+        whenModal<QFileDialog>([chosen](QFileDialog& save) {
+            QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(!save.testOption(QFileDialog::DontConfirmOverwrite));
+            QCOMPARE(QFileInfo(save.selectedFiles().value(0)).fileName(),
+                     QStringLiteral("SITE.txt"));
+            save.selectFile(QString::fromStdString(chosen));
+            static_cast<QDialog&>(save).accept();  // public there
+        });
+        where.fileButton()->setChecked(true);
+        where.accept();
+    });
+    QCOMPARE(runExportCommand(nullptr, list, kBase), ExportOutcome::Done);
+    QCOMPARE(readFile(chosen), kText);
+    QVERIFY(m_host.messages.empty());
 
     // Orbis through the Export CodeList window.
     CodeList orbis = siteList(dir(), 3);

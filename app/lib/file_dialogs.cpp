@@ -79,14 +79,16 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
       m_purpose(purpose),
       m_types(types),
       m_chooser(new Chooser(this)),
+      m_comm(QStringLiteral("Comm...")),
       m_units(QStringLiteral("Units...")),
       m_settings(QStringLiteral("Settings...")),
       m_options(QStringLiteral("Options...")),
       m_all(QStringLiteral("&All")),
       m_selection(QStringLiteral("S&election")) {
     setWindowTitle(caption);
+    const bool download = purpose == FileDialogPurpose::Download;
     const bool writes =
-        purpose == FileDialogPurpose::SaveAs || purpose == FileDialogPurpose::Export;
+        purpose == FileDialogPurpose::SaveAs || purpose == FileDialogPurpose::Export || download;
     m_chooser->setWindowFlags(Qt::Widget);
     m_chooser->setOption(QFileDialog::DontUseNativeDialog);
     m_chooser->setOption(QFileDialog::DontConfirmOverwrite);
@@ -94,16 +96,10 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
     m_chooser->setAcceptMode(writes ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     m_chooser->setFileMode(writes ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     m_chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Job Name:"));
-    m_chooser->setLabelText(QFileDialog::FileType, QStringLiteral("List Files of Type:"));
-    QStringList filters;
-    for (const FileTypeEntry& type : m_types) {
-        filters << type.text + QStringLiteral(" (") + caseInsensitivePattern(type.pattern) +
-                       QLatin1Char(')');
-    }
-    m_chooser->setNameFilters(filters);
-    if (typeIndex >= 1 && typeIndex <= static_cast<int>(filters.size())) {
-        m_chooser->selectNameFilter(filters[typeIndex - 1]);
-    }
+    m_chooser->setLabelText(QFileDialog::FileType, download
+                                                       ? QStringLiteral("Data Format:")
+                                                       : QStringLiteral("List Files of Type:"));
+    setTypes(m_types, typeIndex);
     if (!directory.isEmpty() && QFileInfo(directory).isDir()) {
         m_chooser->setDirectory(directory);
     }
@@ -114,6 +110,14 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
     connect(m_chooser, &QFileDialog::filterSelected, this, [this] { typeChanged(); });
 
     auto* layout = new QVBoxLayout(this);
+    if (download) {
+        auto* recorder = new QGroupBox;
+        auto* row = new QHBoxLayout(recorder);
+        row->addWidget(new QLabel(QStringLiteral("Data Recorder:")));
+        row->addWidget(&m_recorder, 1);
+        layout->addWidget(recorder);
+        connect(&m_recorder, &QComboBox::activated, this, [this] { recorderChanged(); });
+    }
     layout->addWidget(m_chooser);
     auto* extras = new QHBoxLayout;
     if (purpose == FileDialogPurpose::Import || purpose == FileDialogPurpose::Export) {
@@ -123,11 +127,16 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
         m_format.setEnabled(false);  // follows the list of file types
         extras->addWidget(&m_format, 1);
     }
-    if (purpose == FileDialogPurpose::Import) {
+    if (purpose == FileDialogPurpose::Import || download) {
+        extras->addStretch(1);
         extras->addWidget(&m_units);
         extras->addWidget(&m_settings);
         m_settings.setEnabled(false);
         m_units.setEnabled(false);
+    }
+    if (download) {
+        extras->addWidget(&m_comm);
+        m_comm.setEnabled(false);
     }
     if (purpose == FileDialogPurpose::Import || purpose == FileDialogPurpose::Export) {
         extras->addWidget(&m_options);
@@ -201,6 +210,62 @@ void JobFileDialog::setOptionsAction(std::function<bool(int)> available,
         }
     });
     typeChanged();
+}
+
+void JobFileDialog::setTypes(const std::vector<FileTypeEntry>& types, int typeIndex) {
+    m_types = types;
+    QStringList filters;
+    for (const FileTypeEntry& type : m_types) {
+        filters << type.text + QStringLiteral(" (") + caseInsensitivePattern(type.pattern) +
+                       QLatin1Char(')');
+    }
+    m_chooser->setNameFilters(filters);
+    if (typeIndex >= 1 && typeIndex <= static_cast<int>(filters.size())) {
+        m_chooser->selectNameFilter(filters[typeIndex - 1]);
+    }
+}
+
+void JobFileDialog::setRecorders(std::vector<RecorderEntry> recorders, int index,
+                                 const QString& format) {
+    m_recorderEntries = std::move(recorders);
+    m_lastFormat = format;
+    m_recorder.clear();
+    for (const RecorderEntry& entry : m_recorderEntries) {
+        m_recorder.addItem(entry.text);
+    }
+    m_recorder.setCurrentIndex(index >= 0 && index < m_recorder.count() ? index : 0);
+    fillFormats();
+}
+
+void JobFileDialog::recorderChanged() {
+    const int current = typeIndex();
+    if (current >= 1 && current <= static_cast<int>(m_types.size())) {
+        m_lastFormat = m_types[static_cast<std::size_t>(current - 1)].text;
+    }
+    fillFormats();
+}
+
+// The chosen recorder's formats fill the list; the format last chosen is
+// chosen again when the recorder has it, else the first.
+void JobFileDialog::fillFormats() {
+    const int index = m_recorder.currentIndex();
+    if (index < 0 || index >= static_cast<int>(m_recorderEntries.size())) {
+        return;
+    }
+    const auto& formats = m_recorderEntries[static_cast<std::size_t>(index)].formats;
+    int chosen = 1;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (formats[i].text == m_lastFormat) {
+            chosen = static_cast<int>(i) + 1;
+        }
+    }
+    setTypes(formats, chosen);
+    typeChanged();
+}
+
+void JobFileDialog::setCommAction(std::function<void()> action) {
+    m_comm.setEnabled(true);
+    connect(&m_comm, &QPushButton::clicked, this, std::move(action));
 }
 
 void JobFileDialog::setSelectionAvailable(bool available) {

@@ -26,7 +26,17 @@ struct FileTypeEntry {
 // "*.raw" as a pattern that ignores case ("*.[rR][aA][wW]"); "*.*" as "*".
 QString caseInsensitivePattern(const QString& pattern);
 
-enum class FileDialogPurpose { Open, SaveAs, Import, Export };
+// Download is Data Recorder To PC: a writing dialog for the file that
+// receives what the instrument sends, with the recorder chosen above the
+// chooser and the recorder's data formats as its list of file types.
+enum class FileDialogPurpose { Open, SaveAs, Import, Export, Download };
+
+// A recorder of the Download dialog: its text and its data formats, each
+// with the pattern of the files its list shows.
+struct RecorderEntry {
+    QString text;
+    std::vector<FileTypeEntry> formats;
+};
 
 // What a chosen name gives before the dialog may close.
 enum class ChosenName {
@@ -70,6 +80,13 @@ class JobFileDialog : public QDialog {
     // Export Job: whether the job has selected records (else Selection is
     // disabled).
     void setSelectionAvailable(bool available);
+    // Data Recorder To PC: the recorders with their formats, the one chosen
+    // and the format to choose again when the recorder has it (else its
+    // first); "Comm..." runs `comm`.
+    void setRecorders(std::vector<RecorderEntry> recorders, int index, const QString& format);
+    int recorderIndex() const { return m_recorder.currentIndex(); }
+    QComboBox& recorders() { return m_recorder; }
+    void setCommAction(std::function<void()> action);
 
     QFileDialog& chooser();
 
@@ -77,12 +94,19 @@ class JobFileDialog : public QDialog {
     class Chooser;
     bool acceptName(const QString& chosen);
     void typeChanged();
+    void recorderChanged();
+    void fillFormats();
+    void setTypes(const std::vector<FileTypeEntry>& types, int typeIndex);
 
     FileDialogPurpose m_purpose;
     std::vector<FileTypeEntry> m_types;
     Chooser* m_chooser;
     QString m_path;
     QComboBox m_format;
+    QComboBox m_recorder;
+    std::vector<RecorderEntry> m_recorderEntries;
+    QString m_lastFormat;
+    QPushButton m_comm;
     QPushButton m_units;
     QPushButton m_settings;
     QPushButton m_options;

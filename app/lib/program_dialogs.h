@@ -60,6 +60,14 @@ struct FileRequest {
     frontend::Profile* profile = nullptr;
     int coordOrder = 0;  // the active job's, for the field format dialog
     std::function<void()> displayChanged;
+    // Data Recorder To PC: the recorders, the one chosen last and its format
+    // (`types` and `typeIndex` are that recorder's formats); "Comm..." runs
+    // `comm`. "Units..." and "Settings..." work on importSettings as in
+    // Import Job.
+    std::vector<RecorderEntry> recorders;
+    int recorderIndex = 0;
+    QString recorderFormat;
+    std::function<void()> comm;
 };
 
 struct FileChoice {
@@ -67,6 +75,7 @@ struct FileChoice {
     std::string title;
     int typeIndex = 1;
     bool selectionOnly = false;
+    int recorderIndex = 0;  // Data Recorder To PC, from 0
 };
 
 enum class StartupChoice { None, RecorderToPc, OpenJob, RecentJob, ImportJob, NewJob };
@@ -88,6 +97,14 @@ class ProgramDialogs {
     virtual bool commSettings(std::string& port, std::string& baud) = 0;
     // The code list tool over the code list directory, until it closes.
     virtual void codeListTool(const std::string& directory) = 0;
+    // PC To Data Recorder: the chosen entry of `entries` (`chosen`
+    // preselected), or nothing on Cancel. "Comm..." runs `comm`; "Options"
+    // runs `options` for the entries `hasOptions` names.
+    virtual std::optional<std::string> pcToRecorder(
+        const std::vector<std::string>& entries, const std::string& chosen,
+        const std::function<void()>& comm,
+        const std::function<bool(const std::string&)>& hasOptions,
+        const std::function<void(const std::string&)>& options) = 0;
     // The first-run setup: its buttons "Set Units...", "Set Export...",
     // "Set Comm..." and "Set Misc..." run these; it closes on OK or Cancel
     // (the caller then writes the settings either way).

@@ -13,6 +13,7 @@
 #include "settings_dialogs.h"
 #include "startup_dialogs.h"
 #include "tagsmith/tagsmith.h"
+#include "transfer_dialogs.h"
 
 namespace linvale::app {
 
@@ -36,8 +37,16 @@ std::optional<FileChoice> QtDialogs::chooseFile(const FileRequest& request) {
         ~Over() { parent = saved; }
     } over{m_parent, m_parent};
     m_parent = &dialog;
-    if (request.purpose == FileDialogPurpose::Import && request.importSettings != nullptr) {
+    const bool takesSettings = request.purpose == FileDialogPurpose::Import ||
+                               request.purpose == FileDialogPurpose::Download;
+    if (takesSettings && request.importSettings != nullptr) {
         dialog.setSettingsAction([this, &request] { runImportSettings(*this, request); });
+    }
+    if (request.purpose == FileDialogPurpose::Download) {
+        dialog.setRecorders(request.recorders, request.recorderIndex, request.recorderFormat);
+        if (request.comm) {
+            dialog.setCommAction(request.comm);
+        }
     }
     if (request.program != nullptr && request.profile != nullptr) {
         dialog.setOptionsAction(
@@ -56,6 +65,7 @@ std::optional<FileChoice> QtDialogs::chooseFile(const FileRequest& request) {
     choice.title = dialog.title().toStdString();
     choice.typeIndex = dialog.typeIndex();
     choice.selectionOnly = dialog.selectionOnly();
+    choice.recorderIndex = dialog.recorderIndex();
     return choice;
 }
 
@@ -65,7 +75,8 @@ bool QtDialogs::units(JobSettings& scratch) {
 }
 
 bool QtDialogs::commSettings(std::string& port, std::string& baud) {
-    CommSettingsDialog dialog(QString::fromStdString(port), QString::fromStdString(baud), m_parent);
+    CommSettingsDialog dialog(QString::fromStdString(port), QString::fromStdString(baud),
+                              platform::listPorts(), m_parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
@@ -80,6 +91,17 @@ void QtDialogs::codeListTool(const std::string& directory) {
     char listName[TSM_LIST_NAME_SIZE] = {};
     Tsm_RunTagsmith(nullptr, directory.c_str(), "Software\\Quarn\\Linvale\\", 0, nullptr, listName,
                     nullptr);
+}
+
+std::optional<std::string> QtDialogs::pcToRecorder(
+    const std::vector<std::string>& entries, const std::string& chosen,
+    const std::function<void()>& comm, const std::function<bool(const std::string&)>& hasOptions,
+    const std::function<void(const std::string&)>& options) {
+    PcToRecorderDialog dialog(entries, chosen, comm, hasOptions, options, m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().empty()) {
+        return std::nullopt;
+    }
+    return dialog.chosen();
 }
 
 void QtDialogs::firstRunSetup(const std::function<void()>& units,

@@ -18,6 +18,11 @@ class QtDialogs : public ProgramDialogs {
     bool units(JobSettings& scratch) override;
     bool commSettings(std::string& port, std::string& baud) override;
     void codeListTool(const std::string& directory) override;
+    std::optional<std::string> pcToRecorder(
+        const std::vector<std::string>& entries, const std::string& chosen,
+        const std::function<void()>& comm,
+        const std::function<bool(const std::string&)>& hasOptions,
+        const std::function<void(const std::string&)>& options) override;
     void firstRunSetup(const std::function<void()>& units,
                        const std::function<void()>& exportOptions,
                        const std::function<void()>& comm,

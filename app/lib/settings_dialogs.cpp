@@ -114,18 +114,32 @@ void UnitsDialog::accept() {
     QDialog::accept();
 }
 
-CommSettingsDialog::CommSettingsDialog(QString port, QString baud, QWidget* parent)
+CommSettingsDialog::CommSettingsDialog(QString port, QString baud,
+                                       const std::vector<platform::PortInfo>& found,
+                                       QWidget* parent)
     : QDialog(parent), m_port(std::move(port)), m_baud(std::move(baud)) {
     setWindowTitle(QStringLiteral("Communications Settings"));
     auto* ports = new QGroupBox(QStringLiteral(" ComPort "));
     auto* portLayout = new QVBoxLayout(ports);
     QStringList names = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                          QStringLiteral("COM4")};
+    QStringList labels = {QStringLiteral("Com 1"), QStringLiteral("Com 2"), QStringLiteral("Com 3"),
+                          QStringLiteral("Com 4")};
+    constexpr std::size_t kPortField = sizeof(PortSettings::port) - 1;
+    for (const platform::PortInfo& info : found) {
+        const QString name = QString::fromStdString(info.name);
+        if (info.name.size() <= kPortField && !names.contains(name, Qt::CaseInsensitive)) {
+            names.append(name);
+            labels.append(name + QStringLiteral(" (") + QString::fromStdString(info.device) +
+                          QLatin1Char(')'));
+        }
+    }
     if (!names.contains(m_port, Qt::CaseInsensitive) && !m_port.isEmpty()) {
-        names.append(m_port);  // a port set elsewhere (an adapter) stays choosable
+        names.append(m_port);  // a port set elsewhere stays choosable
+        labels.append(m_port);
     }
     for (int i = 0; i < names.size(); ++i) {
-        const QString label = i < 4 ? QStringLiteral("Com %1").arg(i + 1) : names[i];
+        const QString& label = labels[i];
         auto* button = new QRadioButton(label);
         button->setProperty("port", names[i]);
         m_ports.addButton(button, i);

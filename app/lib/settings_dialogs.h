@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <QString>
 #include <QTabWidget>
+#include <vector>
+
+#include "linvale/platform/serial_port.h"
 
 #include "linvale/frontend/app_settings.h"
 #include "linvale/records.h"
@@ -39,13 +42,18 @@ class UnitsDialog : public QDialog {
     QButtonGroup m_distances;
 };
 
-// "Communications Settings": the port (Com 1 to Com 4, or the port in use
-// when it is another) and the baud rate, as the two texts the transfers use.
+// "Communications Settings": the port (Com 1 to Com 4, the other serial
+// ports found on the machine, and the port in use when it is none of these)
+// and the baud rate, as the two texts the transfers use.
 class CommSettingsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    CommSettingsDialog(QString port, QString baud, QWidget* parent = nullptr);
+    // `found`: the serial ports present (platform::listPorts); those whose
+    // names fit the port field (6 characters) are offered after Com 4.
+    CommSettingsDialog(QString port, QString baud,
+                       const std::vector<platform::PortInfo>& found = {},
+                       QWidget* parent = nullptr);
     void accept() override;
 
     QString port() const { return m_port; }

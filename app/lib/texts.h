@@ -89,6 +89,10 @@ inline constexpr Text kRecalculateBeforeExport{
     61388,
     "Data in the job has changed. The coordinates for the job will have to be recalculated "
     "before exporting."};
+inline constexpr Text kRecalculateBeforeUpload{
+    61389,
+    "Data in the job has changed. The coordinates for the job will have to be recalculated "
+    "before transmitting."};
 inline constexpr Text kWishToSave{61390, "Do you wish to save "};
 inline constexpr Text kAlreadyOpen{61391, " is already open. Can not export to an open file."};
 inline constexpr Text kTargetOpen{61416,
@@ -103,7 +107,11 @@ inline constexpr Text kTargetExistsYes{61413, "Select 'Yes' to overwrite the Lin
 inline constexpr Text kTargetNo{61414,
                                 "Select 'No' and Linvale will generate a new name for the file."};
 inline constexpr Text kTargetCancel{61415, "Select 'Cancel' to abort."};
+inline constexpr Text kTransferStatus{61403, "Transfer Status"};
+inline constexpr Text kDownloadTitle{61419, "Transfer Data Recorder to PC"};
 inline constexpr Text kImporting{61422, "Importing..."};
+inline constexpr Text kUploading{61424, "Uploading the data..."};
+inline constexpr Text kDownloading{61425, "Downloading the data..."};
 inline constexpr Text kExporting{61423, "Exporting..."};
 inline constexpr Text kSaving{61426, "Saving..."};
 inline constexpr Text kCreatedOn{61429, "Created on "};
@@ -121,6 +129,10 @@ inline constexpr Text kFileDoesNotExist{0, "File \"%s\" does not exist."};
 inline constexpr Text kDirectoryMissing{0, "%s \"%s\" doesn't exist. Please specify."};
 inline constexpr Text kSpecifyDirectory{0, "Specify %s."};
 inline constexpr Text kPrintPreviewOpen{0, "Please close Print Preview first."};
+inline constexpr Text kCaptureIsJob{
+    0, "The received data and the job cannot be the same file. Please choose another job name."};
+inline constexpr Text kTransferPathsTooLong{
+    0, "The file names of a transfer hold at most 128 characters. Please choose a shorter path."};
 inline constexpr Text kNotAvailable{0, "This format is not available in this version of Linvale."};
 }  // namespace text
 

@@ -95,8 +95,10 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kRecorderToPc,        command::kPcToRecorder, command::kPointDirectionDistance,
-    command::kPointToPointInverse, command::kIntersection, command::kHelpContents,
+    command::kPointDirectionDistance,
+    command::kPointToPointInverse,
+    command::kIntersection,
+    command::kHelpContents,
 };
 
 }  // namespace
@@ -196,6 +198,8 @@ void MainWindow::createActions() {
         {command::kProperties, &MainWindow::properties},
         {command::kCommSettings, &MainWindow::commSettings},
         {command::kCodeListTool, &MainWindow::codeListTool},
+        {command::kRecorderToPc, &MainWindow::recorderToPc},
+        {command::kPcToRecorder, &MainWindow::pcToRecorder},
         {command::kJobSettings, &MainWindow::jobSettings},
         {command::kFindReplace, &MainWindow::findReplace},
         {command::kPageSetup, &MainWindow::pageSetup},
@@ -385,6 +389,7 @@ void MainWindow::updateActions() {
                          command::kCivilSoftSettings, command::kFbkSettings}) {
         m_actions[id]->setEnabled(open);
     }
+    m_actions[command::kPcToRecorder]->setEnabled(active != nullptr);
     m_actions[command::kInsertRecord]->setEnabled(open);
     m_actions[command::kAppendRecord]->setEnabled(open);
     m_actions[command::kDeleteRecord]->setEnabled(open && !deleted);
@@ -894,6 +899,25 @@ void MainWindow::afterLoad(int result, int slot, bool asJob, const std::string& 
     updateActions();
 }
 
+// A job loaded into core slot `slot` becomes an open job: its settings and
+// records, its coordinates calculated, the file it is kept in, its window.
+void MainWindow::adoptJob(int slot, const std::string& path, int kind, int records,
+                          const JobSettings& settings, OperationContext& context) {
+    JobSlot& job = m_jobs[slot];
+    job.free = false;
+    job.settings = settings;
+    job.recordCount = records;
+    calculateCoordinates(slot, context.window());
+    context.setStatus(fromStd(path));
+    setStatusText(fromStd(path));
+    job.path = path;
+    job.title = fs::path(path).filename().string();
+    job.kind = kind;
+    job.modified = false;
+    job.needsRecalculation = false;
+    openWindow(slot);
+}
+
 // ---- Import Job --------------------------------------------------------------
 
 std::optional<std::string> MainWindow::importTarget(const std::string& source) {
@@ -990,19 +1014,7 @@ void MainWindow::importJob() {
                 // The database's raw text goes with the downloads.
                 frontend::keepRawInDownload(*target);
             }
-            JobSlot& job = m_jobs[slot];
-            job.free = false;
-            job.settings = settings;
-            job.recordCount = imported.records;
-            calculateCoordinates(slot, context.window());
-            context.setStatus(fromStd(*target));
-            setStatusText(fromStd(*target));
-            job.path = *target;
-            job.title = fs::path(*target).filename().string();
-            job.kind = choice->typeIndex;
-            job.modified = false;
-            job.needsRecalculation = false;
-            openWindow(slot);
+            adoptJob(slot, *target, choice->typeIndex, imported.records, settings, context);
             return kLoaded;
         });
     afterLoad(result, slot, false, failure);
@@ -1171,28 +1183,9 @@ void MainWindow::exportJob() {
     frontend::ExportOutcome outcome;
     const int result = m_dialogs.runPleaseWait(
         QStringLiteral("Exporting"), QStringLiteral("Exporting ") + fromStd(state.title), [&] {
-            const frontend::NameCheckReport report = frontend::checkPointNames(
-                slot, format->name, format->numericOnly, format->maxLength, selection,
-                m_settings.applicationDirectory);
-            job.nameCheck = {};
-            if (!report.empty()) {
-                job.compatibilityLog = report.lines;
-                job.nameCheck = {report.records, std::string(format->name), format->numericOnly,
-                                 format->maxLength};
-                std::sort(job.nameCheck.records.begin(), job.nameCheck.records.end());
-                job.nameCheck.records.erase(
-                    std::unique(job.nameCheck.records.begin(), job.nameCheck.records.end()),
-                    job.nameCheck.records.end());
-                if (jobWindow != nullptr && job.recordCount > 0) {
-                    jobWindow->model().changed(0, job.recordCount - 1);  // the marks
-                }
-                if (!report.logWritten) {
-                    say(this, frontend::kCompatibilityLogError.data(), ui::Icon::Warning);
-                }
-                updateActions();
-                if (!m_dialogs.compatibilityWarning(report.lines)) {
-                    return -1;
-                }
+            if (!pointNamesFit(slot, format->name, format->numericOnly, format->maxLength,
+                               selection)) {
+                return -1;
             }
             frontend::ExportRequest exported;
             exported.path = choice->path;
@@ -1213,6 +1206,35 @@ void MainWindow::exportJob() {
         say(this, outcome.message, ui::Icon::Warning);
     }
     updateActions();
+}
+
+// The point-name check of an export or upload: the names the format cannot
+// take are marked in the job's list and written to the compatibility log,
+// and the user decides whether to go on without them.
+bool MainWindow::pointNamesFit(int slot, std::string_view format, int numericOnly, int maxLength,
+                               const std::vector<int>& selection) {
+    JobSlot& job = m_jobs[slot];
+    const frontend::NameCheckReport report = frontend::checkPointNames(
+        slot, format, numericOnly, maxLength, selection, m_settings.applicationDirectory);
+    job.nameCheck = {};
+    if (report.empty()) {
+        return true;
+    }
+    job.compatibilityLog = report.lines;
+    job.nameCheck = {report.records, std::string(format), numericOnly, maxLength};
+    std::sort(job.nameCheck.records.begin(), job.nameCheck.records.end());
+    job.nameCheck.records.erase(
+        std::unique(job.nameCheck.records.begin(), job.nameCheck.records.end()),
+        job.nameCheck.records.end());
+    JobWindow* w = window(slot);
+    if (w != nullptr && job.recordCount > 0) {
+        w->model().changed(0, job.recordCount - 1);  // the marks
+    }
+    if (!report.logWritten) {
+        say(this, frontend::kCompatibilityLogError.data(), ui::Icon::Warning);
+    }
+    updateActions();
+    return m_dialogs.compatibilityWarning(report.lines);
 }
 
 // ---- Calculate Coordinates and the logs ---------------------------------------

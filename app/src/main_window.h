@@ -83,6 +83,8 @@ class MainWindow : public QMainWindow {
     void properties();
     void commSettings();
     void codeListTool();
+    void recorderToPc();
+    void pcToRecorder();
     void jobSettings();
     void findReplace();
     void pageSetup();
@@ -99,6 +101,10 @@ class MainWindow : public QMainWindow {
     bool calculateCoordinates(int slot, LvWindow* progress);
     JobWindow* openWindow(int slot);
     void afterLoad(int result, int slot, bool asJob, const std::string& failure);
+    void adoptJob(int slot, const std::string& path, int kind, int records,
+                  const JobSettings& settings, OperationContext& context);
+    bool pointNamesFit(int slot, std::string_view format, int numericOnly, int maxLength,
+                       const std::vector<int>& selection);
     void openJobFile(const std::string& path, const std::string& title, int kind);
     bool saveTo(int slot, const std::string& path);
     bool mayCloseJob(JobWindow& window);

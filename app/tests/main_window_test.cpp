@@ -18,6 +18,7 @@
 #include "program_fixture.h"
 #include "record_edits.h"
 #include "texts.h"
+#include "transfer/simulated_instrument.h"
 
 using namespace linvale;
 using namespace linvale::app;
@@ -54,6 +55,9 @@ class MainWindowTest : public QObject {
     void startupFolders();
     void tooManyJobs();
     void codeListToolSharesThePort();
+    void downloadOpensTheReceivedJob();
+    void failedDownloadsLeaveNoJob();
+    void uploadSendsTheJobsOwnOrder();
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
@@ -76,8 +80,8 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
     Program p;
-    for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kRecorderToPc,
-                         command::kPcToRecorder, command::kPointToPointInverse}) {
+    for (const int id : {command::kDeleteRecord, command::kInsertRecord, command::kPcToRecorder,
+                         command::kPointToPointInverse}) {
         QVERIFY2(p.window->action(id) != nullptr, qPrintable(QString::number(id)));
         QVERIFY(!p.window->action(id)->isEnabled());
     }
@@ -85,8 +89,9 @@ void MainWindowTest::commandsOfLaterPartsArePresentAndDisabled() {
                          command::kCalculate, command::kViewExportLog}) {
         QVERIFY2(!p.window->action(id)->isEnabled(), "no job is open");
     }
-    for (const int id : {command::kNewJob, command::kOpenJob, command::kImportJob,
-                         command::kCommSettings, command::kCodeListTool, command::kExit}) {
+    for (const int id :
+         {command::kNewJob, command::kOpenJob, command::kImportJob, command::kCommSettings,
+          command::kCodeListTool, command::kRecorderToPc, command::kExit}) {
         QVERIFY(p.window->action(id)->isEnabled());
     }
     QCOMPARE(p.window->action(command::kNewJob)->shortcut(),
@@ -203,6 +208,111 @@ void MainWindowTest::codeListToolSharesThePort() {
     QCOMPARE(std::string(p.settings.port.baud), std::string("38400"));
 }
 
+// Data Recorder To PC end to end: a VX-D on a pseudo-terminal sends a raw
+// text; the received job opens in a window with its coordinates.
+void MainWindowTest::downloadOpensTheReceivedJob() {
+    Program p;
+    linvale::test::SimulatedInstrument instrument;
+    ::setenv("LINVALE_PORT_COM1", instrument.path().c_str(), 1);
+    platform::copyField(p.settings.port.port, "COM1");
+    platform::copyField(p.settings.port.baud, "9600");
+    fs::create_directories(p.path("dl"));
+    FileChoice choice = chosen(p.path("dl/day.raw"), 1);  // "Quarn Raw"
+    choice.recorderIndex = 6;                             // "VX-D"
+    p.dialogs.files = {choice};
+    instrument.play({{300,
+                      "MP,1,,1000.0000,2000.0000,100.0000,CTRL\r\n"
+                      "MP,2,,1100.0000,2000.0000,101.0000,CTRL\r\n\x1a"}});
+    p.window->trigger(command::kRecorderToPc);
+    instrument.join();
+    ::unsetenv("LINVALE_PORT_COM1");
+    QCOMPARE(p.dialogs.fileRequests.size(), std::size_t{1});
+    const FileRequest& request = p.dialogs.fileRequests.front();
+    QCOMPARE(request.caption, QStringLiteral("Transfer From Data Recorder To PC"));
+    QCOMPARE(request.recorders.size(), std::size_t{10});
+    QCOMPARE(request.recorders[7].formats.size(),
+             std::size_t{3});  // VX-G: raw, coordinates, internal
+    QVERIFY(p.said("Prepare the Quarn Total Station for the transfer."));
+    QVERIFY(p.said("Transfer complete."));
+    QCOMPARE(p.openJobs(), 1);
+    const std::string job = p.settings.dataDirectory + "/day.lvj";
+    QCOMPARE(p.active().path, job);
+    QCOMPARE(p.active().recordCount, 2);
+    QCOMPARE(p.active().tableCount, 2);
+    QVERIFY(fs::exists(job));
+    QVERIFY(fs::exists(p.path("dl/day.raw")));
+    const frontend::FileDialogState& state =
+        p.settings.dialog(frontend::DialogPurpose::DataRecorderToPc);
+    QCOMPARE(state.instrument, std::string("VX-D"));
+    QCOMPARE(state.format, std::string("Quarn Raw"));
+}
+
+// A port that cannot be opened, and a capture file that is the job file
+// itself: no job is left behind, nothing is overwritten.
+void MainWindowTest::failedDownloadsLeaveNoJob() {
+    Program p;
+    ::setenv("LINVALE_PORT_COM1", p.path("no-such-port").c_str(), 1);
+    platform::copyField(p.settings.port.port, "COM1");
+    fs::create_directories(p.settings.dataDirectory);
+    FileChoice onJob = chosen(p.settings.dataDirectory + "/same.lvj", 1);
+    onJob.recorderIndex = 6;
+    FileChoice fresh = chosen(p.path("fresh.raw"), 1);
+    fresh.recorderIndex = 6;
+    p.dialogs.files = {onJob, fresh};
+    p.window->trigger(command::kRecorderToPc);
+    ::unsetenv("LINVALE_PORT_COM1");
+    QVERIFY(p.said("The received data and the job cannot be the same file."));
+    QCOMPARE(p.dialogs.fileRequests.size(), std::size_t{2});
+    QVERIFY(p.said("Error opening com port. Make sure the correct port is selected."));
+    QCOMPARE(p.openJobs(), 0);
+    QVERIFY(coreSlotEmpty(0));
+    QVERIFY(!fs::exists(p.settings.dataDirectory + "/fresh.lvj"));
+    QVERIFY(!p.said("The data received is kept in"));
+}
+
+// PC To Data Recorder with an ENZ job: a VX-A takes framed northing and
+// easting; a VX-D takes plain lines in the job's own order, easting first.
+void MainWindowTest::uploadSendsTheJobsOwnOrder() {
+    Program p;
+    const std::string file = p.path("enz.lvj");
+    writeFile(file,
+              "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: Metres\r\n"
+              "CO,Coord Order: ENZ\r\nMP,7,,2000.0000,1000.0000,5.0000,PEG\r\n");
+    p.window->openRecentJob(file);
+    QCOMPARE(p.openJobs(), 1);
+    QCOMPARE(p.active().settings.coord_order, 1);
+    QCOMPARE(p.settings.defaultJob.coord_order, 0);
+    platform::copyField(p.settings.port.port, "COM1");
+    {
+        linvale::test::SimulatedInstrument instrument;
+        ::setenv("LINVALE_PORT_COM1", instrument.path().c_str(), 1);
+        p.dialogs.uploadEntry = "VX-A";
+        instrument.answerLines({"\x06\r\n", "\x06\r\n", "\x06\r\n"});
+        p.window->trigger(command::kPcToRecorder);
+        instrument.join();
+        const std::vector<std::string> frames = instrument.received();
+        QCOMPARE(frames.size(), std::size_t{3});
+        QVERIFY2(frames[1].rfind("G,7,1000.000,2000.000,5.000,PEG,", 0) == 0, frames[1].c_str());
+    }
+    QVERIFY(p.said("Prepare the Quarn Total Station for the transfer. Make sure"));
+    QVERIFY(p.said("Transfer complete."));
+    QCOMPARE(p.dialogs.uploadOptionsFor,
+             (std::vector<std::string>{"VX-H (RaptorB)", "PX-M (RaptorB)"}));
+    QCOMPARE(p.settings.dialog(frontend::DialogPurpose::PcToDataRecorder).instrument,
+             std::string("VX-A"));
+    {
+        linvale::test::SimulatedInstrument instrument;
+        ::setenv("LINVALE_PORT_COM1", instrument.path().c_str(), 1);
+        p.dialogs.uploadEntry = "VX-D";
+        instrument.collect();
+        p.window->trigger(command::kPcToRecorder);
+        QTRY_COMPARE(instrument.collected(), std::string("7,2000.0000,1000.0000,5.0000,PEG\r\n"));
+        instrument.stop();
+    }
+    ::unsetenv("LINVALE_PORT_COM1");
+    QCOMPARE(p.dialogs.uploadOffers.back().second, std::string("VX-A"));
+}
+
 void MainWindowTest::tooManyJobs() {
     Program p(1);
     p.window->trigger(command::kNewJob);
@@ -275,7 +385,7 @@ void MainWindowTest::importTargetCheck() {
     const std::string source = p.path("a.b.raw");
     writeFile(source, "CO,Dist Units: Metres\r\nMP,7,,1,2,3,X\r\n");
     const int rawType = frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "Quarn Raw");
-    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.dialogs.files.push_back(app::test::chosen(source, rawType));
     p.window->trigger(command::kImportJob);
     const std::string target = p.settings.dataDirectory + "/a.lvj";
     QCOMPARE(p.active().path, target);
@@ -285,7 +395,7 @@ void MainWindowTest::importTargetCheck() {
 
     // The target exists and is open: No gives a "noname" job.
     p.host.answers = {ui::Answer::No};
-    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.dialogs.files.push_back(app::test::chosen(source, rawType));
     p.window->trigger(command::kImportJob);
     QVERIFY(p.said(text::kTargetOpen.text));
     QCOMPARE(p.active().title, std::string("noname00.lvj"));
@@ -294,8 +404,8 @@ void MainWindowTest::importTargetCheck() {
     // Cancel returns to the dialog; Yes closes the open job and imports again.
     p.host.messages.clear();
     p.host.answers = {ui::Answer::Cancel, ui::Answer::Yes};
-    p.dialogs.files.push_back(test::chosen(source, rawType));
-    p.dialogs.files.push_back(test::chosen(source, rawType));
+    p.dialogs.files.push_back(app::test::chosen(source, rawType));
+    p.dialogs.files.push_back(app::test::chosen(source, rawType));
     const std::size_t asked = p.dialogs.fileRequests.size();
     p.window->trigger(command::kImportJob);
     QCOMPARE(p.dialogs.fileRequests.size(), asked + 2);
@@ -311,7 +421,7 @@ void MainWindowTest::importOfAFormatNotBuiltYet() {
     const int preinstalled =
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "VX-H Pre-Installed Software");
     QVERIFY(preinstalled > 0);
-    p.dialogs.files.push_back(test::chosen(p.path("field.qjb"), preinstalled));
+    p.dialogs.files.push_back(app::test::chosen(p.path("field.qjb"), preinstalled));
     p.window->trigger(command::kImportJob);
     QVERIFY(p.said("VX-H Pre-Installed Software"));
     QCOMPARE(p.openJobs(), 0);
@@ -331,7 +441,7 @@ void MainWindowTest::fieldDatabasesBothWays() {
 
     // The job's coordinates into a new RaptorB database.
     const std::string base = p.path("SITE");
-    p.dialogs.files = {test::chosen(
+    p.dialogs.files = {app::test::chosen(
         base + ".DBM",
         frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "RaptorB Database"))};
     p.window->trigger(command::kExportJob);
@@ -344,7 +454,7 @@ void MainWindowTest::fieldDatabasesBothWays() {
     // text goes with the downloads.
     p.settings.defaultJob.dist_unit = 'M';
     p.host.messages.clear();
-    p.dialogs.files = {test::chosen(
+    p.dialogs.files = {app::test::chosen(
         base + ".DBM",
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorB Database"))};
     p.window->trigger(command::kImportJob);
@@ -369,7 +479,7 @@ void MainWindowTest::fieldDatabasesBothWays() {
     // A damaged database: the program's message, no job, no file.
     p.host.messages.clear();
     writeFile(p.path("BAD.DBM"), "not a database");
-    p.dialogs.files = {test::chosen(
+    p.dialogs.files = {app::test::chosen(
         p.path("BAD.DBM"),
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "RaptorA Database"))};
     p.window->trigger(command::kImportJob);
@@ -384,7 +494,7 @@ void MainWindowTest::asciiImportCountsInvalidLines() {
     writeFile(p.path("points.asc"), "101,500.5,300.25,12.5,TREE\r\n102,600.0\r\n");
     const int ascii =
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "ASCII Coordinate");
-    p.dialogs.files.push_back(test::chosen(p.path("points.asc"), ascii));
+    p.dialogs.files.push_back(app::test::chosen(p.path("points.asc"), ascii));
     p.window->trigger(command::kImportJob);
     QVERIFY(p.said("Found 1 invalid record(s) in the ASCII file."));
     QCOMPARE(p.active().recordCount, 2);
@@ -397,7 +507,7 @@ void MainWindowTest::failedSaveKeepsTheJobOpen() {
     // A folder that is a file: the job cannot be written there.
     writeFile(p.path("not-a-folder"), "x");
     const std::string nowhere = p.path("not-a-folder/job.lvj");
-    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    p.dialogs.files.push_back(app::test::chosen(nowhere, 1));
     p.window->trigger(command::kSaveJob);  // a new job is saved through Save As
     QVERIFY(p.said(text::kErrorSaving.text));
     QVERIFY(p.active().modified);
@@ -406,13 +516,13 @@ void MainWindowTest::failedSaveKeepsTheJobOpen() {
 
     // Closing: Yes to saving, the save fails again, the window stays.
     p.host.answers = {ui::Answer::Yes};
-    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    p.dialogs.files.push_back(app::test::chosen(nowhere, 1));
     p.window->window(slot)->close();
     QCOMPARE(p.openJobs(), 1);
     QVERIFY(p.window->window(slot) != nullptr);
     // And the program does not close either.
     p.host.answers = {ui::Answer::Yes};
-    p.dialogs.files.push_back(test::chosen(nowhere, 1));
+    p.dialogs.files.push_back(app::test::chosen(nowhere, 1));
     QVERIFY(!p.window->close());
     QCOMPARE(p.openJobs(), 1);
 }
@@ -421,7 +531,7 @@ void MainWindowTest::saveAsTakesTheNameAfterTheSave() {
     Program p;
     p.window->trigger(command::kNewJob);
     const std::string file = p.path("Road 7.lvj");
-    p.dialogs.files.push_back(test::chosen(file, 1));
+    p.dialogs.files.push_back(app::test::chosen(file, 1));
     p.window->trigger(command::kSaveJobAs);
     QCOMPARE(p.active().path, file);
     QCOMPARE(p.active().title, std::string("Road 7.lvj"));
@@ -450,7 +560,7 @@ void MainWindowTest::exportOntoOpenJobs() {
         frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
 
     // Onto the other open job's file, or the own file in another format: refused.
-    p.dialogs.files = {test::chosen(b, rawType), test::chosen(a, sdrType), std::nullopt};
+    p.dialogs.files = {app::test::chosen(b, rawType), app::test::chosen(a, sdrType), std::nullopt};
     p.window->trigger(command::kExportJob);
     QCOMPARE(p.host.messages.size(), std::size_t{2});
     QCOMPARE(p.host.messages[0], b + text::kAlreadyOpen.text);
@@ -459,13 +569,13 @@ void MainWindowTest::exportOntoOpenJobs() {
 
     // The job's own raw text, whole, onto its own file: allowed.
     p.host.messages.clear();
-    p.dialogs.files = {test::chosen(a, rawType)};
+    p.dialogs.files = {app::test::chosen(a, rawType)};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said(text::kExportComplete.text));
 
     // Save As onto the other job's file is refused the same way.
     p.host.messages.clear();
-    p.dialogs.files = {test::chosen(b, 1), std::nullopt};
+    p.dialogs.files = {app::test::chosen(b, 1), std::nullopt};
     p.window->trigger(command::kSaveJobAs);
     QCOMPARE(p.host.messages.at(0), b + text::kAlreadyOpen.text);
     QCOMPARE(p.active().path, a);
@@ -490,7 +600,7 @@ void MainWindowTest::exportRecalculatesFirstAndStopsOnFailure() {
     const int sdrType =
         frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
     const std::string out = p.path("out.sdr");
-    p.dialogs.files = {test::chosen(out, sdrType)};
+    p.dialogs.files = {app::test::chosen(out, sdrType)};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said(text::kRecalculateBeforeExport.text));
     QVERIFY(p.said(text::kErrorCalculating.text));
@@ -499,7 +609,7 @@ void MainWindowTest::exportRecalculatesFirstAndStopsOnFailure() {
 
     LinvaleDll_SetCalcLogPath(p.window->reprocessLog().c_str());
     p.host.messages.clear();
-    p.dialogs.files = {test::chosen(out, sdrType)};
+    p.dialogs.files = {app::test::chosen(out, sdrType)};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said(text::kExportComplete.text));
     QVERIFY(!p.active().needsRecalculation);
@@ -517,7 +627,7 @@ void MainWindowTest::exportRefusalsAndCompatibilityWarning() {
     writeFile(p.path("mils.lvj"), job);
     p.open(p.path("mils.lvj"));
     const int tds = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "TDS Format");
-    p.dialogs.files = {test::chosen(p.path("out.rw5"), tds)};
+    p.dialogs.files = {app::test::chosen(p.path("out.rw5"), tds)};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said("The TDS Export cannot be performed."));
     QVERIFY(!fs::exists(p.path("out.rw5")));
@@ -528,7 +638,7 @@ void MainWindowTest::exportRefusalsAndCompatibilityWarning() {
     const int landSoft =
         frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "Land Soft - Topocomp");
     p.host.messages.clear();
-    p.dialogs.files = {test::chosen(p.path("out.lds"), landSoft)};
+    p.dialogs.files = {app::test::chosen(p.path("out.lds"), landSoft)};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.host.messages.empty());
     QVERIFY(!fs::exists(p.path("out.lds")));
@@ -660,7 +770,7 @@ void MainWindowTest::exportSettingsCommands() {
     // The exports write with them: seven decimals in the CivilSoft file.
     p.window->trigger(command::kCalculate);
     const std::string cin = p.path("a.cin");
-    p.dialogs.files = {test::chosen(
+    p.dialogs.files = {app::test::chosen(
         cin, frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "Civilsoft Format"))};
     p.window->trigger(command::kExportJob);
     QVERIFY(p.said(text::kExportComplete.text));
@@ -790,7 +900,7 @@ void MainWindowTest::programAndCommandLineAgree() {
     const int type =
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, dialogEntry.toStdString());
     QVERIFY(type > 0);
-    p.dialogs.files.push_back(test::chosen(source, type));
+    p.dialogs.files.push_back(app::test::chosen(source, type));
     p.window->trigger(command::kImportJob);
     QCOMPARE(p.openJobs(), 1);
     QCOMPARE(readFile(p.active().path), readFile(cliJob));
@@ -803,7 +913,7 @@ void MainWindowTest::programAndCommandLineAgree() {
     fs::create_directories(p.path("program"));
     fs::create_directories(p.path("cli"));
     const int sdr = frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "SDR2x Format");
-    p.dialogs.files = {test::chosen(p.path("program/out.sdr"), sdr)};
+    p.dialogs.files = {app::test::chosen(p.path("program/out.sdr"), sdr)};
     p.window->trigger(command::kExportJob);
     QVERIFY(fs::exists(p.path("program/out.sdr")));
     p.window->window(p.window->jobs().active())->close();  // the command line's turn

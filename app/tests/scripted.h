@@ -90,6 +90,11 @@ class ScriptedDialogs : public ProgramDialogs {
     // The code list tool: the directories it was run on, and what it does
     // while it runs (a test may change the settings as its upload would).
     std::vector<std::string> codeListRuns;
+    // PC To Data Recorder: the entry chosen (Cancel when unset); what the
+    // dialog was offered and which entries had Options.
+    std::optional<std::string> uploadEntry;
+    std::vector<std::pair<std::vector<std::string>, std::string>> uploadOffers;
+    std::vector<std::string> uploadOptionsFor;
     std::function<void(const std::string&)> codeListToolRun;
     bool continueAfterWarning = true;
     std::vector<std::vector<std::string>> warnings;
@@ -122,6 +127,19 @@ class ScriptedDialogs : public ProgramDialogs {
         port = commAnswer->first;
         baud = commAnswer->second;
         return true;
+    }
+    std::optional<std::string> pcToRecorder(
+        const std::vector<std::string>& offered, const std::string& chosen,
+        const std::function<void()>&, const std::function<bool(const std::string&)>& hasOptions,
+        const std::function<void(const std::string&)>&) override {
+        uploadOffers.push_back({offered, chosen});
+        uploadOptionsFor.clear();
+        for (const std::string& entry : offered) {
+            if (hasOptions(entry)) {
+                uploadOptionsFor.push_back(entry);
+            }
+        }
+        return uploadEntry;
     }
     void codeListTool(const std::string& directory) override {
         codeListRuns.push_back(directory);

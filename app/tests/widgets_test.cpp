@@ -181,10 +181,23 @@ void WidgetsTest::commSettingsDialog() {
     dialog.accept();
     QCOMPARE(dialog.port(), QStringLiteral("COM1"));
     QCOMPARE(dialog.baud(), QStringLiteral("38400"));
-    // A port set elsewhere (an adapter) stays in the list.
-    CommSettingsDialog adapter(QStringLiteral("USB0"), QStringLiteral("4800"));
+    // A port set elsewhere stays in the list.
+    CommSettingsDialog adapter(QStringLiteral("USB7"), QStringLiteral("4800"));
     QCOMPARE(adapter.ports().buttons().size(), 5);
-    QCOMPARE(adapter.ports().checkedButton()->text(), QStringLiteral("USB0"));
+    QCOMPARE(adapter.ports().checkedButton()->text(), QStringLiteral("USB7"));
+    // Adapters found on the machine follow Com 4; a name longer than the
+    // port field cannot be stored and is left out.
+    const std::vector<platform::PortInfo> found = {{"COM1", "/dev/ttyS0"},
+                                                   {"USB0", "/dev/ttyUSB0"},
+                                                   {"ACM12", "/dev/ttyACM12"},
+                                                   {"LONGNAME", "/dev/ttyX"}};
+    CommSettingsDialog listed(QStringLiteral("ACM12"), QStringLiteral("4800"), found);
+    QCOMPARE(listed.ports().buttons().size(), 6);
+    QCOMPARE(listed.ports().button(4)->text(), QStringLiteral("USB0 (/dev/ttyUSB0)"));
+    QCOMPARE(listed.ports().checkedButton()->text(), QStringLiteral("ACM12 (/dev/ttyACM12)"));
+    listed.ports().button(4)->click();
+    listed.accept();
+    QCOMPARE(listed.port(), QStringLiteral("USB0"));
 }
 
 void WidgetsTest::chosenNames_data() {

@@ -8,26 +8,27 @@ namespace linvale::frontend {
 
 const std::vector<Recorder>& downloadRecorders() {
     static const std::vector<Recorder> recorders = [] {
-        const DownloadFormat coordinates{"Quarn Coordinate", LV_FILE_COORDINATES};
-        const DownloadFormat vxdRaw{"Quarn Raw", LV_FILE_VXD_RAW};
+        using T = FileType;
+        const DownloadFormat coordinates{"Quarn Coordinate", LV_FILE_COORDINATES, T::Ascii};
+        const DownloadFormat vxdRaw{"Quarn Raw", LV_FILE_VXD_RAW, T::QuarnRaw};
         std::vector<Recorder> list;
-        list.push_back({"RC-1", {{"RC-1 All", LV_FILE_RC1}}});
-        list.push_back({"VX-A", {{"VX-A Format", LV_FILE_VXA}}});
-        list.push_back({"VX-B", {{"VX-B Format", LV_FILE_VXB}}});
+        list.push_back({"RC-1", {{"RC-1 All", LV_FILE_RC1, T::Rc1}}});
+        list.push_back({"VX-A", {{"VX-A Format", LV_FILE_VXA, T::VxA}}});
+        list.push_back({"VX-B", {{"VX-B Format", LV_FILE_VXB, T::VxB}}});
         for (const char* name : {"VX-E", "VX-F"}) {
             list.push_back({name, {vxdRaw, coordinates}});
         }
-        list.push_back({"VX-C", {{"VX-C Format", LV_FILE_VXC}}});
+        list.push_back({"VX-C", {{"VX-C Format", LV_FILE_VXC, T::VxC}}});
         list.push_back({"VX-D", {vxdRaw, coordinates}});
         list.push_back({"VX-G",
-                        {{"Quarn Raw", LV_FILE_VXG_RAW},
+                        {{"Quarn Raw", LV_FILE_VXG_RAW, T::QuarnRaw},
                          coordinates,
-                         {"Internal Data", LV_FILE_VXG_INTERNAL}}});
+                         {"Internal Data", LV_FILE_VXG_INTERNAL, T::VxGInternalJob}}});
         for (const char* name : {"VX-H", "PX-M"}) {
             list.push_back({name,
-                            {{"Quarn Raw", LV_FILE_VXH_RAW},
+                            {{"Quarn Raw", LV_FILE_VXH_RAW, T::QuarnRaw},
                              coordinates,
-                             {"Internal Data", LV_FILE_VXH_INTERNAL}}});
+                             {"Internal Data", LV_FILE_VXH_INTERNAL, T::VxHInternalJob}}});
         }
         return list;
     }();

@@ -13,6 +13,7 @@ constexpr const char* kCancelled = "Transfer cancelled.";
 constexpr const char* kPortError =
     "Error opening com port. Make sure the correct port is selected.";
 constexpr const char* kTransferError = "Error during transfer.";
+constexpr const char* kTimeout = "Transfer timeout.";
 
 }  // namespace
 
@@ -26,7 +27,7 @@ DownloadOutcome downloadOutcome(int result, int records) {
                                                  ReceivedData::Discard};
         case LV_ERR_CANCELLED:
         case -4:
-            return {false, result == LV_ERR_CANCELLED ? kCancelled : "Transfer timeout.",
+            return {false, result == LV_ERR_CANCELLED ? kCancelled : kTimeout,
                     records > 0 ? ReceivedData::AskToSave : ReceivedData::Discard};
         case -3:
             return {false, kPortError, ReceivedData::Release};
@@ -35,17 +36,28 @@ DownloadOutcome downloadOutcome(int result, int records) {
     }
 }
 
-void discardReceivedData(const std::filesystem::path& captureFile,
+bool discardReceivedData(const std::filesystem::path& captureFile,
                          const std::filesystem::path& jobFile, int slot) {
     std::error_code ec;
-    if (!captureFile.empty()) {
-        std::filesystem::remove(captureFile, ec);
-    }
     if (!jobFile.empty()) {
         std::filesystem::remove(jobFile, ec);
     }
     int err = 0;
     DeleteTheJob(slot, &err);
+    if (captureFile.empty()) {
+        return false;
+    }
+    // What arrived is kept: the capture file is its only copy.
+    const auto size = std::filesystem::file_size(captureFile, ec);
+    if (!ec && size > 0) {
+        return true;
+    }
+    std::filesystem::remove(captureFile, ec);
+    return false;
+}
+
+std::string keptCaptureMessage(const std::filesystem::path& captureFile) {
+    return "The data received is kept in \"" + captureFile.string() + "\".";
 }
 
 std::string downloadPrompt(int fileType) {
@@ -56,6 +68,15 @@ std::string downloadPrompt(int fileType) {
     return "Prepare the Quarn Total Station for the transfer.The PC should be waiting to receive "
            "data before the Quarn Total Station starts transferring data.Press OK to begin and "
            "then start the transfer from the Quarn Total Station.";
+}
+
+std::string uploadPrompt(bool rc1) {
+    if (rc1) {
+        return "Prepare the RC-1 for UPLOAD.  The PC should be waiting when sending data to the "
+               "RC-1.  Click on OK and then press ENTER on the RC-1.";
+    }
+    return "Prepare the Quarn Total Station for the transfer. Make sure the Quarn Total Station is "
+           "waiting to receive data and then press the OK button to start the transfer.";
 }
 
 std::string uploadResultMessage(int result) {
@@ -70,6 +91,8 @@ std::string uploadResultMessage(int result) {
             return "The selected com port is not available. Please select another port.";
         case -1:
             return kTransferError;
+        case -4:
+            return kTimeout;
         default:
             return "Unknown communication error occurred.";
     }

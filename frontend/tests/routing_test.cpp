@@ -784,7 +784,8 @@ TEST(TransferResults, UploadMessagesAndPrompts) {
         {-3, "Error opening com port. Make sure the correct port is selected."},
         {-2, "The selected com port is not available. Please select another port."},
         {-1, "Error during transfer."},
-        {-4, "Unknown communication error occurred."},
+        {-4, "Transfer timeout."},
+        {-5, "Unknown communication error occurred."},
     };
     for (const auto& [result, message] : messages) {
         EXPECT_EQ(uploadResultMessage(result), message) << result;
@@ -795,19 +796,25 @@ TEST(TransferResults, UploadMessagesAndPrompts) {
     }
 }
 
-TEST_F(Routing, DiscardingADownloadRemovesItsFilesAndEmptiesTheSlot) {
+// The job and its file go; the capture file stays while it holds what
+// arrived, and goes when it is empty.
+TEST_F(Routing, DiscardingADownloadKeepsWhatArrived) {
     const fs::path capture = path("day.raw");
     const fs::path job = path("day.lvj");
     writeFile(capture, "1,MI,1000,1000,100,CTRL\r\n");
     writeFile(job, "CO,Quarn RAW data format V2.00\r\n");
     JobSlot slot(2);
-    discardReceivedData(capture, job, slot.id());
-    EXPECT_FALSE(fs::exists(capture));
+    EXPECT_TRUE(discardReceivedData(capture, job, slot.id()));
+    EXPECT_TRUE(fs::exists(capture));
     EXPECT_FALSE(fs::exists(job));
     EXPECT_FALSE(slot.inUse());
-    // Files that are not there are no fault.
-    discardReceivedData(capture, job, slot.id());
+    EXPECT_EQ(keptCaptureMessage(capture),
+              "The data received is kept in \"" + capture.string() + "\".");
+    writeFile(capture, "");
+    EXPECT_FALSE(discardReceivedData(capture, job, slot.id()));
     EXPECT_FALSE(fs::exists(capture));
+    // Files that are not there are no fault.
+    EXPECT_FALSE(discardReceivedData(capture, job, slot.id()));
 }
 
 }  // namespace

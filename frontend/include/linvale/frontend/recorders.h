@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linvale/frontend/file_types.h"
 #include "linvale/linvale.h"
 
 namespace linvale::frontend {
@@ -16,6 +17,8 @@ namespace linvale::frontend {
 struct DownloadFormat {
     std::string name;  // "Quarn Raw", "VX-C Format", ...
     int fileType = 0;
+    // Whose pattern the dialog's file list shows for the format.
+    FileType listType = FileType::QuarnRaw;
 };
 
 struct Recorder {

@@ -37,20 +37,25 @@ inline constexpr std::string_view kSaveReceivedQuestion = "Do you wish to save t
 //   any other         "Error during transfer."  Release
 DownloadOutcome downloadOutcome(int result, int records);
 
-// Deletes the capture file and the job file where they exist and empties
-// job slot `slot`.
-void discardReceivedData(const std::filesystem::path& captureFile,
+// Deletes the job file where it exists and empties job slot `slot`. The
+// capture file goes only when it holds nothing: what arrived is never lost
+// with it. True when the capture file is kept (keptCaptureMessage says
+// where).
+bool discardReceivedData(const std::filesystem::path& captureFile,
                          const std::filesystem::path& jobFile, int slot);
+std::string keptCaptureMessage(const std::filesystem::path& captureFile);
 
 // The question before a download starts: the RC-1 (file type LV_FILE_RC1)
 // is made ready one way, the total stations another.
 std::string downloadPrompt(int fileType);
+// The question before an upload starts, for the RC-1 or a total station.
+std::string uploadPrompt(bool rc1);
 
 // The message of StartUpload's result: 0 "Transfer complete.", -7
 // "Transfer cancelled.", -3 "Error opening com port. Make sure the correct
 // port is selected.", -2 "The selected com port is not available. Please
-// select another port.", -1 "Error during transfer.", any other "Unknown
-// communication error occurred.".
+// select another port.", -1 "Error during transfer.", -4 "Transfer
+// timeout.", any other "Unknown communication error occurred.".
 std::string uploadResultMessage(int result);
 
 }  // namespace linvale::frontend

@@ -96,6 +96,9 @@ JobFileDialog::JobFileDialog(FileDialogPurpose purpose, const QString& caption,
     m_chooser->setAcceptMode(writes ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     m_chooser->setFileMode(writes ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     m_chooser->setLabelText(QFileDialog::FileName, QStringLiteral("Job Name:"));
+    if (download) {
+        m_chooser->setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
+    }
     m_chooser->setLabelText(QFileDialog::FileType, download
                                                        ? QStringLiteral("Data Format:")
                                                        : QStringLiteral("List Files of Type:"));

@@ -39,6 +39,7 @@ class WidgetsTest : public QObject {
     void editsMarkTheJob();
     void unitsDialog();
     void commSettingsDialog();
+    void downloadDialogFollowsTheRecorder();
     void chosenNames_data();
     void chosenNames();
     void patternsIgnoreCase();
@@ -198,6 +199,38 @@ void WidgetsTest::commSettingsDialog() {
     listed.ports().button(4)->click();
     listed.accept();
     QCOMPARE(listed.port(), QStringLiteral("USB0"));
+}
+
+// Data Recorder To PC: choosing a recorder fills the formats with its own;
+// the format chosen last is chosen again where the recorder has it.
+void WidgetsTest::downloadDialogFollowsTheRecorder() {
+    const std::vector<RecorderEntry> recorders = {
+        {QStringLiteral("RC-1"), {{QStringLiteral("RC-1 All"), QStringLiteral("*.rc1")}}},
+        {QStringLiteral("VX-G"),
+         {{QStringLiteral("Quarn Raw"), QStringLiteral("*.raw")},
+          {QStringLiteral("Quarn Coordinate"), QStringLiteral("*.asc")},
+          {QStringLiteral("Internal Data"), QStringLiteral("*.001")}}},
+        {QStringLiteral("VX-H"),
+         {{QStringLiteral("Quarn Raw"), QStringLiteral("*.raw")},
+          {QStringLiteral("Quarn Coordinate"), QStringLiteral("*.asc")},
+          {QStringLiteral("Internal Data"), QStringLiteral("*.001")}}},
+    };
+    QTemporaryDir dir;
+    JobFileDialog dialog(FileDialogPurpose::Download,
+                         QStringLiteral("Transfer From Data Recorder To PC"), recorders[1].formats,
+                         dir.path(), 3, QString());
+    dialog.setRecorders(recorders, 1, QStringLiteral("Internal Data"));
+    QCOMPARE(dialog.recorderIndex(), 1);
+    QCOMPARE(dialog.typeIndex(), 3);
+    QCOMPARE(dialog.chooser().nameFilters().size(), 3);
+    dialog.recorders().setCurrentIndex(0);
+    Q_EMIT dialog.recorders().activated(0);
+    QCOMPARE(dialog.chooser().nameFilters().size(), 1);
+    QCOMPARE(dialog.typeIndex(), 1);
+    // RC-1 All was the last format; VX-H has none such and takes its first.
+    dialog.recorders().setCurrentIndex(2);
+    Q_EMIT dialog.recorders().activated(2);
+    QCOMPARE(dialog.typeIndex(), 1);
 }
 
 void WidgetsTest::chosenNames_data() {

@@ -1002,7 +1002,13 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
 
     const int records = params.recordCount;
     const frontend::DownloadOutcome outcome = frontend::downloadOutcome(result, records);
-    auto discard = [&] { frontend::discardReceivedData(capture, jobPath, DownloadSlot::kSlot); };
+    // A download that gives no job leaves none behind; what arrived stays
+    // in the capture file.
+    auto discard = [&] {
+        if (frontend::discardReceivedData(capture, jobPath, DownloadSlot::kSlot)) {
+            context.err << "linvale-cli: " << frontend::keptCaptureMessage(capture) << '\n';
+        }
+    };
     if (outcome.completed) {
         if (outcome.received == frontend::ReceivedData::Open) {
             calculation.run(DownloadSlot::kSlot, settings);
@@ -1014,25 +1020,19 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
         return kExitOk;
     }
     std::string text = outcome.message;
-    switch (outcome.received) {
-        case frontend::ReceivedData::AskToSave: {
-            ui::MessageBox save;
-            save.text = frontend::kSaveReceivedQuestion;
-            save.buttons = ui::Buttons::YesNo;
-            save.defaultAnswer = ui::Answer::Yes;
-            if (host.message(nullptr, save) == ui::Answer::No) {
-                discard();
-            }
-            text += " " + std::to_string(records) + " record(s) received";
-            break;
-        }
-        case frontend::ReceivedData::Discard:
-            discard();
-            text += " " + std::to_string(records) + " record(s) received";
-            break;
-        case frontend::ReceivedData::Open:
-        case frontend::ReceivedData::Release:
-            break;
+    if (result == LV_ERR_CANCELLED || result == -4) {
+        text += " " + std::to_string(records) + " record(s) received";
+    }
+    bool keep = false;
+    if (outcome.received == frontend::ReceivedData::AskToSave) {
+        ui::MessageBox save;
+        save.text = frontend::kSaveReceivedQuestion;
+        save.buttons = ui::Buttons::YesNo;
+        save.defaultAnswer = ui::Answer::Yes;
+        keep = host.message(nullptr, save) != ui::Answer::No;
+    }
+    if (!keep) {
+        discard();
     }
     throw OperationError(text, result);
 }

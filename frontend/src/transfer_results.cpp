@@ -30,9 +30,9 @@ DownloadOutcome downloadOutcome(int result, int records) {
             return {false, result == LV_ERR_CANCELLED ? kCancelled : kTimeout,
                     records > 0 ? ReceivedData::AskToSave : ReceivedData::Discard};
         case -3:
-            return {false, kPortError, ReceivedData::Release};
+            return {false, kPortError, ReceivedData::Discard};
         default:
-            return {false, kTransferError, ReceivedData::Release};
+            return {false, kTransferError, ReceivedData::Discard};
     }
 }
 

@@ -763,10 +763,10 @@ TEST(TransferResults, DownloadResultTable) {
         {-7, 0, false, "Transfer cancelled.", Discard},
         {-4, 3, false, "Transfer timeout.", AskToSave},
         {-4, 0, false, "Transfer timeout.", Discard},
-        {-3, 0, false, "Error opening com port. Make sure the correct port is selected.", Release},
-        {-1, 5, false, "Error during transfer.", Release},
-        {-6, 0, false, "Error during transfer.", Release},
-        {-14, 0, false, "Error during transfer.", Release},
+        {-3, 0, false, "Error opening com port. Make sure the correct port is selected.", Discard},
+        {-1, 5, false, "Error during transfer.", Discard},
+        {-6, 0, false, "Error during transfer.", Discard},
+        {-14, 0, false, "Error during transfer.", Discard},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.result) + " with " + std::to_string(c.records));

@@ -11,18 +11,19 @@
 
 namespace linvale::frontend {
 
-// What becomes of the received capture file, job file and job slot.
+// What becomes of the received job: opened, or discarded (its job file
+// deleted and its slot freed; the capture file stays while it holds what
+// arrived), or the user is asked which.
 enum class ReceivedData {
     Open,       // calculate the received job and open it
     AskToSave,  // ask kSaveReceivedQuestion: Yes opens the job, No discards
-    Discard,    // discardReceivedData: both files deleted, the slot freed
-    Release,    // the slot is freed; the files keep what arrived, as they are
+    Discard,    // discardReceivedData
 };
 
 struct DownloadOutcome {
     bool completed = false;  // the transfer ended normally (result 0)
     std::string message;     // what the program shows, caption "Linvale"
-    ReceivedData received = ReceivedData::Release;
+    ReceivedData received = ReceivedData::Discard;
 };
 
 inline constexpr std::string_view kSaveReceivedQuestion = "Do you wish to save the received data?";
@@ -33,8 +34,8 @@ inline constexpr std::string_view kSaveReceivedQuestion = "Do you wish to save t
 //   0 without         "Download contained no data."  Discard
 //   -7 (cancelled)    "Transfer cancelled."  AskToSave with records, else Discard
 //   -4 (time-out)     "Transfer timeout."  likewise
-//   -3                "Error opening com port. Make sure the correct port is selected."  Release
-//   any other         "Error during transfer."  Release
+//   -3                "Error opening com port. Make sure the correct port is selected."  Discard
+//   any other         "Error during transfer."  Discard
 DownloadOutcome downloadOutcome(int result, int records);
 
 // Deletes the job file where it exists and empties job slot `slot`. The

@@ -225,8 +225,7 @@ void TagsmithWindowsTest::uploadWindowFailuresAndCancel() {
     QVERIFY(window.closeButton()->isEnabled());
     QVERIFY(window.portList()->isEnabled());
     QVERIFY(window.isVisible());
-    QTest::qWait(100);
-    QCOMPARE(QString::fromStdString(instrument.collected()), QStringLiteral("  DEFAULT\r\n"));
+    QTRY_COMPARE(QString::fromStdString(instrument.collected()), QStringLiteral("  DEFAULT\r\n"));
 
     // A line that cannot leave: Transfer Error, and the window is ready again.
     m_host.messages.clear();
@@ -284,22 +283,19 @@ void TagsmithWindowsTest::exportCommandByTarget() {
     QVERIFY(m_host.messages.empty());
     QVERIFY(!std::filesystem::exists(dir() + "/QuarnVX-D.tmp"));
 
-    // VX-D/E/F to a file: the save window proposes the list's name.
-    const std::string chosen = dir() + "/chosen.txt";
-    whenModal<ExportToWindow>([chosen](ExportToWindow& where) {
-        whenModal<QFileDialog>([chosen](QFileDialog& save) {
+    // VX-D/E/F to a file: the save window proposes the list's name in the
+    // code list directory.
+    whenModal<ExportToWindow>([](ExportToWindow& where) {
+        whenModal<QFileDialog>([](QFileDialog& save) {
             QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
             QVERIFY(!save.testOption(QFileDialog::DontConfirmOverwrite));
-            QCOMPARE(QFileInfo(save.selectedFiles().value(0)).fileName(),
-                     QStringLiteral("SITE.txt"));
-            save.selectFile(QString::fromStdString(chosen));
             static_cast<QDialog&>(save).accept();  // public there
         });
         where.fileButton()->setChecked(true);
         where.accept();
     });
     QCOMPARE(runExportCommand(nullptr, list, kBase), ExportOutcome::Done);
-    QCOMPARE(readFile(chosen), kText);
+    QCOMPARE(readFile(dir() + "/SITE.txt"), kText);
     QVERIFY(m_host.messages.empty());
 
     // Orbis through the Export CodeList window.

@@ -466,7 +466,10 @@ TEST_F(CodesCliFiles, CtrlCCancelsTheUpload) {
     user.join();
     EXPECT_EQ(r.status, kExitFailed);
     EXPECT_EQ(r.err, "linvale-cli: error: Transfer Canceled By User.\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 200 && instrument.collected().size() < 11; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(instrument.collected(), "  DEFAULT\r\n") << "a partial list";
     EXPECT_FALSE(std::filesystem::exists(dir / "QuarnVX-D.tmp"));
 }

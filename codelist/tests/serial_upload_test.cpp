@@ -139,7 +139,8 @@ TEST(SerialUpload, CancelStopsAfterTheLineBeingSent) {
     EXPECT_EQ(upload.wait(), UploadStatus::Cancelled);
     EXPECT_EQ(uploadMessage(upload.status()), "Transfer Canceled By User.");
     EXPECT_EQ(upload.progress(), static_cast<int>(11 * 100 / kText.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(waitFor([&] { return instrument.collected().size() >= 11; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(instrument.collected(), "  DEFAULT\r\n") << "the instrument keeps a partial list";
 }
 

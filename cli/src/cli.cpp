@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "exports.h"
 #include "json.h"
 #include "linvale/frontend/ascii_fields.h"
+#include "linvale/frontend/cogo.h"
 #include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_refusals.h"
@@ -77,6 +79,7 @@ constexpr const char* kUsage =
     "  raptordb raw|add|describe|count DB ... a field-software database without a job\n"
     "  codes show|records LIST.clt            print a code list file as JSON Lines\n"
     "  codes check|convert|export|upload LIST.clt   check, save, export or upload a code list\n"
+    "  cogo JOB.lvj TOOL ...                  direction-distance, inverse or intersect\n"
     "\n"
     "Job settings options (defaults from the stored program settings):\n"
     "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
@@ -197,6 +200,28 @@ constexpr const char* kCodesUsage =
     "VX-D/E/F list to the instrument (B: 1200, 2400, 4800, 9600, 19200, 38400;\n"
     "defaults: the stored port and rate, else COM1 and 4800); Ctrl+C cancels.\n"
     "T: vxdef, vxh, raptor, orbis or 0..3.\n";
+
+constexpr const char* kCogoUsage =
+    "usage: linvale-cli cogo JOB.lvj TOOL [tool options] [--display feet-inch|decimal]\n"
+    "                        [--notation azimuth|bearing] [--duplicates POLICY]\n"
+    "                        [--append [-o OUT.lvj]]\n"
+    "\n"
+    "The COGO tools of the desktop program on one calculated job; prints one JSON\n"
+    "object. A point P is a NAME of the job or @K (record K, from 1); a name the job\n"
+    "does not hold takes the coordinates typed with the point's -n, -e and -z options.\n"
+    "TOOL and its options:\n"
+    "  direction-distance --base P [--base-n V --base-e V --base-z V] --angle DIR\n"
+    "                     --hd DIST [--vd DIST] [--z DIST] [--name NEW] [--code CODE]\n"
+    "  inverse            --base P [--base-n/-e/-z V] --second P [--second-n/-e/-z V]\n"
+    "  intersect          per object k = 1, 2: [--modek line|dist] --pk P [--pk-n/-e/-z V]\n"
+    "                     --valuek V [--angoffk ANGLE] [--offsetk DIST] [--sidek R|L|+|-];\n"
+    "                     then [--solution A|B] [--z DIST] [--name NEW] [--code CODE]\n"
+    "Directions are typed as the program's fields read them: [-]D[.MMSSf] azimuths, or\n"
+    "bearings with the quadrant digit first (245.3015 is S 45 30 15 E) with --notation\n"
+    "bearing; distances as decimals or feet.inches.fraction (5.6.1.2). --display and\n"
+    "--notation default to the stored display choices. --append stores the new point\n"
+    "(its comments and a Calculated Coordinates record) at the end of the job, written\n"
+    "back over JOB.lvj or to OUT.lvj.\n";
 
 // Options that take a value, and the job settings options among them.
 const std::set<std::string, std::less<>> kJobSettingOptions = {
@@ -1097,6 +1122,421 @@ int portsCommand(const std::vector<std::string>& argv, Context& context) {
     return kExitOk;
 }
 
+// ---- cogo -----------------------------------------------------------------------
+
+namespace cogo = frontend::cogo;
+using frontend::ValueKind;
+
+// A typed direction: digits, one point and a leading minus.
+bool directionText(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos &&
+           std::count(text.begin(), text.end(), '.') <= 1;
+}
+
+// A typed distance or coordinate: digits, points and a leading minus.
+bool distanceText(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// One run of a COGO tool: the job, its point index and the field formats.
+class CogoRun {
+  public:
+    CogoRun(const Arguments& args, int slot, std::vector<CoordTbl> table)
+        : m_args(args), m_slot(slot), m_table(std::move(table)) {
+        m_index.build(m_table.data(), static_cast<int>(m_table.size()));
+        const frontend::Profile profile = frontend::Profile::forProgram();
+        m_format.distanceMode = profile.getInt("Input/Display", "Dist", 0) == 1 ? 1 : 0;
+        m_format.angleNotation = profile.getInt("Input/Display", "Angle", 0) == 1 ? 1 : 0;
+        if (const auto display = args.value("--display")) {
+            if (*display != "feet-inch" && *display != "decimal") {
+                throw UsageError("bad value '" + *display + "' for --display");
+            }
+            m_format.distanceMode = *display == "decimal" ? 1 : 0;
+        }
+        if (const auto notation = args.value("--notation")) {
+            if (*notation != "azimuth" && *notation != "bearing") {
+                throw UsageError("bad value '" + *notation + "' for --notation");
+            }
+            m_format.angleNotation = *notation == "bearing" ? 1 : 0;
+        }
+    }
+
+    const frontend::ValueFormat& format() const { return m_format; }
+
+    double direction(std::string_view option, bool plainAngle = false) const {
+        const auto text = m_args.value(option);
+        if (!text) {
+            return frontend::values::kEmpty;
+        }
+        if (!directionText(*text)) {
+            throw UsageError("bad direction '" + *text + "' for " + std::string(option));
+        }
+        return frontend::values::readEditText(*text, ValueKind::Direction, m_format, plainAngle);
+    }
+    double distance(std::string_view option, ValueKind kind = ValueKind::Distance) const {
+        const auto text = m_args.value(option);
+        if (!text) {
+            return frontend::values::kEmpty;
+        }
+        if (!distanceText(*text)) {
+            throw UsageError("bad distance '" + *text + "' for " + std::string(option));
+        }
+        return frontend::values::readEditText(*text, kind, m_format);
+    }
+
+    // The point of --PREFIX: a name of the job, a picked record @K, or the
+    // coordinates typed for a name the job does not hold.
+    cogo::Point point(const std::string& prefix, bool required = true) const {
+        const auto spec = m_args.value("--" + prefix);
+        if (!spec) {
+            if (required) {
+                throw UsageError("missing option --" + prefix);
+            }
+            return {};
+        }
+        if (!spec->empty() && spec->front() == '@') {
+            int record = 0;
+            const auto [end, ec] =
+                std::from_chars(spec->data() + 1, spec->data() + spec->size(), record);
+            if (ec != std::errc() || end != spec->data() + spec->size() || record < 1) {
+                throw UsageError("bad record '" + *spec + "' for --" + prefix);
+            }
+            std::optional<cogo::Point> picked = cogo::pickedPoint(m_slot, record - 1);
+            if (!picked) {
+                throw OperationError("record " + std::to_string(record) + " holds no point",
+                                     std::nullopt);
+            }
+            return *picked;
+        }
+        const std::string name = cogo::upperName(*spec);
+        if (std::optional<cogo::Point> found = m_index.find(m_slot, name)) {
+            return *found;
+        }
+        cogo::Point typed;
+        typed.name = name;
+        typed.N = distance("--" + prefix + "-n", ValueKind::Coordinate);
+        typed.E = distance("--" + prefix + "-e", ValueKind::Coordinate);
+        typed.Z = distance("--" + prefix + "-z", ValueKind::Coordinate);
+        return typed;
+    }
+
+    std::string newName() const {
+        const std::string name = cogo::upperName(m_args.value("--name").value_or(""));
+        return name.substr(0, sizeof(SurveyRecord::PtNum) - 1);
+    }
+    std::string newCode() const {
+        return m_args.value("--code").value_or("").substr(0, sizeof(SurveyRecord::Code) - 1);
+    }
+    bool nameExists(const std::string& name) const {
+        return !name.empty() && m_index.find(m_slot, name).has_value();
+    }
+
+    // JSON pieces.
+    void number(std::string& out, std::string_view key, double value) const {
+        out += ", ";
+        appendJsonString(out, key);
+        out += ": ";
+        if (frontend::values::isEmpty(value)) {
+            out += "null";
+        } else {
+            appendJsonNumber(out, value);
+        }
+    }
+    void text(std::string& out, std::string_view key, std::string_view value) const {
+        out += ", ";
+        appendJsonString(out, key);
+        out += ": ";
+        appendJsonString(out, value);
+    }
+    // A field's text; the output's texts are bytes shown as code points, so
+    // the degree sign goes out as the one byte 0xB0 (\u00b0).
+    void shown(std::string& out, std::string_view key, double value, ValueKind kind,
+               bool plainAngle = false) const {
+        std::string shownText = frontend::values::displayText(value, kind, m_format, plainAngle);
+        for (std::size_t at = shownText.find("\xC2\xB0"); at != std::string::npos;
+             at = shownText.find("\xC2\xB0", at + 1)) {
+            shownText.erase(at, 1);
+        }
+        text(out, key, shownText);
+    }
+    std::string pointJson(const cogo::Point& p) const {
+        std::string out = "{\"name\": ";
+        appendJsonString(out, p.name);
+        out += p.found ? ", \"found\": true" : ", \"found\": false";
+        out += ", \"record\": ";
+        out += p.record >= 0 ? std::to_string(p.record + 1) : std::string("null");
+        number(out, "N", p.N);
+        number(out, "E", p.E);
+        number(out, "Z", p.Z);
+        text(out, "code", p.code);
+        return out + "}";
+    }
+    std::string resultJson(double N, double E, double Z) const {
+        std::string fields;
+        number(fields, "N", N);
+        number(fields, "E", E);
+        number(fields, "Z", Z);
+        shown(fields, "N_text", N, ValueKind::Coordinate);
+        shown(fields, "E_text", E, ValueKind::Coordinate);
+        shown(fields, "Z_text", Z, ValueKind::Coordinate);
+        return "{" + fields.substr(2) + "}";
+    }
+    static std::string recordsJson(const std::vector<SurveyRecord>& records) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            out += (i == 0 ? "" : ", ") + recordJson(records[i]);
+        }
+        return out + "]";
+    }
+
+  private:
+    const Arguments& m_args;
+    int m_slot;
+    std::vector<CoordTbl> m_table;
+    cogo::PointIndex m_index;
+    frontend::ValueFormat m_format;
+};
+
+// What Create stores, and the JSON the tools end with.
+struct CogoCreate {
+    std::string name;
+    bool exists = false;
+    std::vector<SurveyRecord> records;
+
+    void append(std::string& out) const {
+        out += ", \"name\": ";
+        appendJsonString(out, name);
+        out += exists ? ", \"name_exists\": true" : ", \"name_exists\": false";
+        out += records.empty() ? ", \"create\": false" : ", \"create\": true";
+        out += ", \"records\": " + CogoRun::recordsJson(records);
+    }
+};
+
+std::string directionDistanceTool(const CogoRun& run, const Arguments& args, CogoCreate& create) {
+    using frontend::values::isEmpty;
+    const cogo::Point base = run.point("base");
+    const double angle = run.direction("--angle");
+    const double hd = run.distance("--hd");
+    // With no base height the VD field is disabled: a typed VD is not read.
+    const double vd = isEmpty(base.Z) ? frontend::values::kEmpty : run.distance("--vd");
+    cogo::NewPoint result = cogo::pointFromDirection(base, angle, hd, vd);
+    if (args.value("--z")) {
+        if (!isEmpty(vd)) {
+            throw UsageError("--z replaces the new Z only while VD is empty");
+        }
+        result.Z = run.distance("--z", ValueKind::Coordinate);
+    }
+    create.name = run.newName();
+    create.exists = run.nameExists(create.name);
+    if (result.exists && !create.name.empty() && !create.exists) {
+        create.records =
+            cogo::createdRecords(cogo::directionDistanceComments(base, angle, hd, vd, run.format()),
+                                 create.name, result.N, result.E, result.Z, run.newCode());
+    }
+    std::string out = "{\"tool\": \"direction-distance\", \"base\": " + run.pointJson(base);
+    run.number(out, "angle", angle);
+    run.shown(out, "angle_text", angle, ValueKind::Direction);
+    run.number(out, "hd", hd);
+    run.shown(out, "hd_text", hd, ValueKind::Distance);
+    run.number(out, "vd", vd);
+    run.shown(out, "vd_text", vd, ValueKind::Distance);
+    out += ", \"result\": ";
+    out += result.exists ? run.resultJson(result.N, result.E, result.Z) : std::string("null");
+    create.append(out);
+    return out + "}";
+}
+
+std::string inverseTool(const CogoRun& run) {
+    const cogo::Point base = run.point("base");
+    const cogo::Point second = run.point("second");
+    const cogo::Inverse inverse = cogo::inverseOf(base, second);
+    std::string out = "{\"tool\": \"inverse\", \"base\": " + run.pointJson(base) +
+                      ", \"second\": " + run.pointJson(second) + ", \"caption\": ";
+    if (frontend::values::isEmpty(inverse.hd)) {
+        out += "null";
+    } else {
+        appendJsonString(out, cogo::inverseCaption(base, second));
+    }
+    run.number(out, "angle", inverse.direction);
+    run.shown(out, "angle_text", inverse.direction, ValueKind::Direction);
+    run.number(out, "hd", inverse.hd);
+    run.shown(out, "hd_text", inverse.hd, ValueKind::Distance);
+    run.number(out, "vd", inverse.vd);
+    run.shown(out, "vd_text", inverse.vd, ValueKind::Distance);
+    return out + "}";
+}
+
+cogo::IntersectionObject intersectionObject(const CogoRun& run, const Arguments& args, int k) {
+    const std::string n = std::to_string(k);
+    cogo::IntersectionObject object;
+    const std::string mode = args.value("--mode" + n).value_or("line");
+    if (mode != "line" && mode != "dist") {
+        throw UsageError("bad value '" + mode + "' for --mode" + n);
+    }
+    object.circle = mode == "dist";
+    object.point = run.point("p" + n);
+    object.value = object.circle ? run.distance("--value" + n) : run.direction("--value" + n);
+    if (!object.circle) {
+        const double offsetAngle = run.direction("--angoff" + n, true);
+        object.angleOffset = frontend::values::isEmpty(offsetAngle) ? 0.0 : offsetAngle;
+    } else if (args.value("--angoff" + n)) {
+        throw UsageError("--angoff" + n + " is for a line");
+    }
+    const std::string side = args.value("--side" + n).value_or("R");
+    if (side != "R" && side != "L" && side != "+" && side != "-") {
+        throw UsageError("bad value '" + side + "' for --side" + n);
+    }
+    object.secondSide = side == "L" || side == "-";
+    object.offset = run.distance("--offset" + n);
+    // A negative offset is taken as its size on the other side.
+    if (!frontend::values::isEmpty(object.offset) && object.offset < 0) {
+        object.offset = -object.offset;
+        object.secondSide = true;
+    }
+    return object;
+}
+
+std::string intersectTool(const CogoRun& run, const Arguments& args, CogoCreate& create) {
+    const cogo::IntersectionObject first = intersectionObject(run, args, 1);
+    const cogo::IntersectionObject second = intersectionObject(run, args, 2);
+    const cogo::Solutions solutions = cogo::intersect(first, second);
+    const std::string choice = args.value("--solution").value_or("A");
+    if (choice != "A" && choice != "B") {
+        throw UsageError("bad value '" + choice + "' for --solution");
+    }
+    if (choice == "B" && solutions.count < 2) {
+        throw OperationError("there is no solution B", std::nullopt);
+    }
+    const bool exists = solutions.count > 0;
+    const cogo::Vector2 chosen = choice == "B" ? solutions.b : solutions.a;
+    double Z = first.point.Z;
+    if (args.value("--z")) {
+        Z = run.distance("--z", ValueKind::Coordinate);
+    }
+    create.name = run.newName();
+    create.exists = run.nameExists(create.name);
+    if (exists && !create.name.empty() && !create.exists) {
+        create.records =
+            cogo::createdRecords(cogo::intersectionComments(first, second, run.format()),
+                                 create.name, chosen.y, chosen.x, Z, run.newCode());
+    }
+    std::string out = "{\"tool\": \"intersect\", \"objects\": [";
+    for (const cogo::IntersectionObject* o : {&first, &second}) {
+        out += o == &first ? "{" : ", {";
+        std::string fields;
+        run.text(fields, "mode", o->circle ? "dist" : "line");
+        fields += ", \"point\": " + run.pointJson(o->point);
+        run.number(fields, "value", o->value);
+        run.shown(fields, "value_text", o->value,
+                  o->circle ? ValueKind::Distance : ValueKind::Direction);
+        if (o->circle) {
+            run.number(fields, "radius", o->radius());
+            run.shown(fields, "radius_text", o->radius(), ValueKind::Distance);
+        } else {
+            run.number(fields, "angle_offset", o->angleOffset);
+            const double direction = frontend::values::isEmpty(o->value) ? frontend::values::kEmpty
+                                                                         : o->effectiveDirection();
+            run.number(fields, "direction", direction);
+            run.shown(fields, "direction_text", direction, ValueKind::Direction);
+        }
+        run.number(fields, "offset", o->signedOffset());
+        run.shown(fields, "offset_text", o->signedOffset(), ValueKind::Distance);
+        out += fields.substr(2) + "}";
+    }
+    out += "], \"solutions\": [";
+    for (int i = 0; i < solutions.count; ++i) {
+        const cogo::Vector2 s = i == 0 ? solutions.a : solutions.b;
+        std::string fields;
+        run.number(fields, "N", s.y);
+        run.number(fields, "E", s.x);
+        out += (i == 0 ? "{" : ", {") + fields.substr(2) + "}";
+    }
+    out += "], \"solution\": ";
+    out += exists ? "\"" + choice + "\"" : std::string("null");
+    out += ", \"result\": ";
+    out += exists ? run.resultJson(chosen.y, chosen.x, Z) : std::string("null");
+    create.append(out);
+    return out + "}";
+}
+
+int cogoCommand(const std::vector<std::string>& argv, Context& context) {
+    std::set<std::string, std::less<>> valued = {"--display", "--notation", "-o",     "--base",
+                                                 "--second",  "--angle",    "--hd",   "--vd",
+                                                 "--z",       "--name",     "--code", "--solution"};
+    for (const char* prefix : {"base", "second", "p1", "p2"}) {
+        for (const char* axis : {"-n", "-e", "-z"}) {
+            valued.insert(std::string("--") + prefix + axis);
+        }
+    }
+    for (const char* k : {"1", "2"}) {
+        for (const char* option : {"--mode", "--p", "--value", "--angoff", "--offset", "--side"}) {
+            valued.insert(std::string(option) + k);
+        }
+    }
+    const Arguments args(argv, 1, with(valued, kCalculationOptions), {"--append"});
+    if (args.positional().size() != 2) {
+        throw UsageError(args.positional().empty() ? "missing job file"
+                         : args.positional().size() == 1
+                             ? "missing tool (direction-distance, inverse or intersect)"
+                             : "unexpected argument " + args.positional()[2]);
+    }
+    const std::string input = args.positional()[0];
+    const std::string tool = args.positional()[1];
+    if (tool != "direction-distance" && tool != "inverse" && tool != "intersect") {
+        throw UsageError("unknown tool '" + tool + "' (direction-distance, inverse or intersect)");
+    }
+    const bool append = args.flag("--append");
+    if (tool == "inverse" && append) {
+        throw UsageError("inverse stores nothing: --append is for the other tools");
+    }
+    if (args.value("-o") && !append) {
+        throw UsageError("-o names the job --append writes");
+    }
+    JobSettings settings{};
+    const Calculation calculation(args, context);
+    SetDeferReprocess(1);
+    JobSlot job;
+    const int count = loadJobFile(input, job, settings, context);
+    const CogoRun run(args, job.id(), calculation.run(job.id(), settings));
+    CogoCreate create;
+    const std::string json = tool == "inverse"     ? inverseTool(run)
+                             : tool == "intersect" ? intersectTool(run, args, create)
+                                                   : directionDistanceTool(run, args, create);
+    if (append) {
+        if (create.records.empty()) {
+            if (create.exists) {
+                context.err << "linvale-cli: Point \"" << create.name
+                            << "\" already exists. Please specify different point name.\n";
+            }
+            throw OperationError("nothing appended", std::nullopt);
+        }
+        int total = count;
+        for (const SurveyRecord& record : create.records) {
+            int err = 0;
+            InsertRecIntoCont(&record, job.id(), total, &err);
+            if (err != 0) {
+                throw OperationError("Error inserting record.", err);
+            }
+            ++total;
+        }
+        const std::string output = args.value("-o").value_or(input);
+        const std::vector<int> all(static_cast<std::size_t>(total), 1);
+        int err = 0;
+        ExportQuarnRaw(output.c_str(), &settings, total, job.id(), all.data(), &err);
+        if (err != 0) {
+            throw OperationError(frontend::fileErrorText(err, output), err);
+        }
+    }
+    context.out << json << '\n';
+    return kExitOk;
+}
+
 }  // namespace
 
 // A database named by its base path or its .DBM file (any case).
@@ -1489,6 +1929,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         {"upload", {kUploadUsage, uploadCommand}},
         {"raptordb", {kRaptorDbUsage, raptordbCommand}},
         {"codes", {kCodesUsage, codesCommand}},
+        {"cogo", {kCogoUsage, cogoCommand}},
     };
     const auto it = kCommands.find(command);
     if (it == kCommands.end()) {

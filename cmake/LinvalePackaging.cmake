@@ -11,6 +11,9 @@ set(linvale_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
 install(FILES ${linvale_packaging_dir}/${LINVALE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The Code List Tool's own entry, for the tagsmith program.
+install(FILES ${linvale_packaging_dir}/org.linvale.Tagsmith.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${linvale_packaging_dir}/${LINVALE_APP_ID}.mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME ${LINVALE_APP_ID}.xml)

@@ -457,7 +457,8 @@ QToolButton* CodeListEditor::toolButton(const QString& text, const QString& tool
     button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setMinimumWidth(64);
+    button->setMinimumWidth(56);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     m_buttons.push_back(button);
     return button;
@@ -501,11 +502,11 @@ void CodeListEditor::buildLayout() {
         separator();
     }
     const ItemIcons& icons = ItemIcons::get();
-    buttons->addWidget(toolButton(QStringLiteral("Add Code"), QStringLiteral("Add Code"),
-                                  icons.code, &CodeListEditor::addCode));
-    buttons->addWidget(toolButton(QStringLiteral("Add Folder"), QStringLiteral("Add Folder"),
+    buttons->addWidget(toolButton(QStringLiteral("Code"), QStringLiteral("Add Code"), icons.code,
+                                  &CodeListEditor::addCode));
+    buttons->addWidget(toolButton(QStringLiteral("Folder"), QStringLiteral("Add Folder"),
                                   icons.folder, &CodeListEditor::addFolder));
-    buttons->addWidget(toolButton(QStringLiteral("Add SubFolder"), QStringLiteral("Add SubFolder"),
+    buttons->addWidget(toolButton(QStringLiteral("SubFolder"), QStringLiteral("Add SubFolder"),
                                   s->standardIcon(QStyle::SP_FileDialogNewFolder),
                                   &CodeListEditor::addSubFolder));
     separator();
@@ -522,9 +523,9 @@ void CodeListEditor::buildLayout() {
                                   s->standardIcon(QStyle::SP_TrashIcon),
                                   &CodeListEditor::deleteAskingSlot));
     separator();
-    buttons->addWidget(toolButton(QStringLiteral("Move Up"), QStringLiteral("Move Up"),
+    buttons->addWidget(toolButton(QStringLiteral("Up"), QStringLiteral("Move Up"),
                                   s->standardIcon(QStyle::SP_ArrowUp), &CodeListEditor::moveUp));
-    buttons->addWidget(toolButton(QStringLiteral("Move Down"), QStringLiteral("Move Down"),
+    buttons->addWidget(toolButton(QStringLiteral("Down"), QStringLiteral("Move Down"),
                                   s->standardIcon(QStyle::SP_ArrowDown),
                                   &CodeListEditor::moveDown));
     buttons->addStretch();

@@ -248,6 +248,12 @@ void ItemPages::showItem(const CodeList& list, const NodePath& path) {
     while (count() > 0) {
         removeTab(0);
     }
+    // A page out of the tabs is not shown over the others.
+    for (QWidget* page : {m_general, m_attribute, m_subFolder, m_chartix}) {
+        if (page != nullptr) {
+            page->hide();
+        }
+    }
     addTab(m_general, QStringLiteral("General"));
     if (m_hasItem && raptor && !m_isFolder) {
         addTab(m_attribute, QStringLiteral("Attribute"));

@@ -66,7 +66,7 @@ check_install() {
   local top=$root$prefix
   echo "install_test: checking $name ($prefix)"
 
-  for program in linvale linvale-cli; do
+  for program in linvale linvale-cli tagsmith; do
     [ -x "$top/bin/$program" ] || fail "$name: $prefix/bin/$program is missing or not executable"
   done
   check_file "$top/include/linvale/linvale.h"
@@ -90,6 +90,14 @@ check_install() {
   fi
   grep -qx 'Exec=linvale %f' "$desktop" || fail "$name: the desktop entry does not run linvale %f"
   grep -qx "Icon=$id" "$desktop" || fail "$name: the desktop entry's icon is not $id"
+  # The Code List Tool's entry.
+  local tool=$top/share/applications/org.linvale.Tagsmith.desktop
+  check_file "$tool"
+  report=$(desktop-file-validate "$tool" 2>&1) || fail "$name: desktop-file-validate: $report"
+  if grep -v ': hint: ' <<<"$report" | grep -q .; then
+    fail "$name: desktop-file-validate: $report"
+  fi
+  grep -qx 'Exec=tagsmith %f' "$tool" || fail "$name: the tool's entry does not run tagsmith %f"
   for type in application/x-linvale-job application/x-linvale-raw application/x-linvale-qrf; do
     grep -q "^MimeType=.*$type;" "$desktop" || fail "$name: the desktop entry does not open $type"
   done
@@ -130,6 +138,9 @@ check_install() {
   version=$("${clean[@]}" "$top/bin/linvale-cli" --version) ||
     fail "$name: linvale-cli --version exited with $?"
   [[ $version =~ ^linvale-cli\ [0-9]+\.[0-9]+\.[0-9]+ ]] || fail "$name: linvale-cli --version printed: $version"
+  local usage
+  usage=$("${clean[@]}" "$top/bin/tagsmith" --help) || fail "$name: tagsmith --help exited with $?"
+  grep -q '^usage: tagsmith \[LIST.clt\]$' <<<"$usage" || fail "$name: tagsmith --help printed: $usage"
   for program in linvale-cli linvale; do
     local libraries
     libraries=$("${clean[@]}" ldd "$top/bin/$program")

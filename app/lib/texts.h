@@ -54,6 +54,7 @@ inline constexpr int kFbkSettings = 32815;
 inline constexpr int kPageSetup = 57605;
 // File > Export Report as PDF...: the report of the active job as a PDF file.
 inline constexpr int kExportReportPdf = 32850;
+inline constexpr int kPlanView = 32851;
 inline constexpr int kPrintPreview = 57609;
 inline constexpr int kArrangeIcons = 57649;
 inline constexpr int kAbout = 57664;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include "linvale/frontend/record_forms.h"
 #include "linvale/frontend/settings_rules.h"
 #include "linvale/platform/text.h"
+#include "plan_window.h"
 #include "qt_host.h"
 #include "record_edits.h"
 #include "report_printer.h"
@@ -64,6 +66,7 @@ constexpr CommandInfo kCommands[] = {
     {command::kExportReportPdf, "Export Report as P&DF...",
      "Write the report of the active job to a PDF file"},
     {command::kProperties, "P&roperties...", "Show the summary of the active job"},
+    {command::kPlanView, "&Plan", "Show the plan of the active job"},
     {command::kExit, "E&xit", "Quit the application"},
     {command::kDeleteRecord, "&Delete Record", "Delete the selected records"},
     {command::kUndeleteRecord, "&Undelete Record", "Undelete the selected records"},
@@ -110,6 +113,7 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
       m_dialogs(dialogs),
       m_jobs(settings.jobSlots),
       m_windows(static_cast<std::size_t>(settings.jobSlots), nullptr),
+      m_plans(static_cast<std::size_t>(settings.jobSlots)),
       m_printSetup(frontend::loadPrintSetup(profile)) {
     setWindowTitle(QStringLiteral("Linvale"));
     m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -135,6 +139,12 @@ MainWindow::MainWindow(frontend::ApplicationSettings& settings, frontend::Profil
                 }
             });
             return;
+        }
+        for (std::size_t slot = 0; slot < m_plans.size(); ++slot) {
+            if (sub != nullptr && m_plans[slot] == sub && window(static_cast<int>(slot))) {
+                m_jobs.setActive(static_cast<int>(slot));
+                m_undo.setActiveStack(&window(static_cast<int>(slot))->document().undoStack());
+            }
         }
         if (auto* job = dynamic_cast<JobWindow*>(sub)) {
             const bool changed = m_jobs.active() != job->slot();
@@ -200,6 +210,7 @@ void MainWindow::createActions() {
         {command::kCodeListTool, &MainWindow::codeListTool},
         {command::kRecorderToPc, &MainWindow::recorderToPc},
         {command::kPcToRecorder, &MainWindow::pcToRecorder},
+        {command::kPlanView, &MainWindow::planView},
         {command::kJobSettings, &MainWindow::jobSettings},
         {command::kFindReplace, &MainWindow::findReplace},
         {command::kPageSetup, &MainWindow::pageSetup},
@@ -273,6 +284,7 @@ void MainWindow::createMenus() {
     edit->addSeparator();
     add(edit, {command::kDeleteRecord, command::kUndeleteRecord, 0, command::kInsertRecord,
                command::kAppendRecord, 0, command::kFindReplace});
+    add(menuBar()->addMenu(QStringLiteral("&View")), {command::kPlanView});
     add(menuBar()->addMenu(QStringLiteral("&Transfer")),
         {command::kRecorderToPc, command::kPcToRecorder, 0, command::kCommSettings});
     add(menuBar()->addMenu(QStringLiteral("&Process")),
@@ -390,6 +402,7 @@ void MainWindow::updateActions() {
         m_actions[id]->setEnabled(open);
     }
     m_actions[command::kPcToRecorder]->setEnabled(active != nullptr);
+    m_actions[command::kPlanView]->setEnabled(active != nullptr);
     m_actions[command::kInsertRecord]->setEnabled(open);
     m_actions[command::kAppendRecord]->setEnabled(open);
     m_actions[command::kDeleteRecord]->setEnabled(open && !deleted);
@@ -403,6 +416,13 @@ void MainWindow::updateCaptions() {
                                      : QStringLiteral("Linvale"));
     if (m_editor != nullptr && active != nullptr) {
         m_editor->setTitle(title);
+    }
+    // A job saved under another name: its plan says so.
+    for (std::size_t slot = 0; slot < m_plans.size(); ++slot) {
+        if (m_plans[slot] != nullptr) {
+            m_plans[slot]->setWindowTitle(QStringLiteral("Plan - ") +
+                                          fromStd(m_jobs[static_cast<int>(slot)].title));
+        }
     }
 }
 
@@ -916,6 +936,57 @@ void MainWindow::adoptJob(int slot, const std::string& path, int kind, int recor
     job.modified = false;
     job.needsRecalculation = false;
     openWindow(slot);
+}
+
+// ---- The plan ----------------------------------------------------------------
+
+// View > Plan: one plan window per job, following its records (edits,
+// calculations, created points) and its selection both ways.
+void MainWindow::planView() {
+    const int slot = m_jobs.active();
+    JobWindow* w = window(slot);
+    if (w == nullptr) {
+        return;
+    }
+    QPointer<QMdiSubWindow>& existing = m_plans[static_cast<std::size_t>(slot)];
+    if (existing != nullptr) {
+        m_area.setActiveSubWindow(existing);
+        return;
+    }
+    const JobSlot& job = m_jobs[slot];
+    auto* plan = new PlanWindow(slot, job.settings.dist_unit == 'M');
+    QMdiSubWindow* sub = m_area.addSubWindow(plan);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(QStringLiteral("Plan - ") + fromStd(job.title));
+    sub->resize(std::max(480, m_area.width() / 2), std::max(360, m_area.height() * 2 / 3));
+    existing = sub;
+    sub->show();
+    plan->refresh(job.recordCount);
+    connect(plan, &PlanWindow::pointClicked, this,
+            [w](int record) { w->view().selectRecord(record); });
+    // Changes come in bursts (Replace All, a calculation): the plan is read
+    // again once they are over.
+    auto* again = new QTimer(plan);
+    again->setSingleShot(true);
+    again->setInterval(150);
+    connect(again, &QTimer::timeout, plan, [this, plan, slot] {
+        const JobSlot& current = m_jobs[slot];
+        plan->setMetricUnits(current.settings.dist_unit == 'M');
+        plan->refresh(current.recordCount);
+        if (JobWindow* jw = window(slot)) {
+            plan->view().setSelectedRecords(jw->selectedRows());
+        }
+    });
+    JobModel* model = &w->model();
+    auto later = [again] { again->start(); };
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(model, changed, again, later);
+    }
+    connect(model, &QAbstractItemModel::modelReset, again, later);
+    connect(model, &QAbstractItemModel::dataChanged, again, later);
+    connect(w->view().selectionModel(), &QItemSelectionModel::selectionChanged, plan,
+            [plan, w] { plan->view().setSelectedRecords(w->selectedRows()); });
+    plan->view().setSelectedRecords(w->selectedRows());
 }
 
 // ---- Import Job --------------------------------------------------------------
@@ -1439,6 +1510,9 @@ void MainWindow::jobWindowClosed(JobWindow& w) {
     }
     m_undo.removeStack(&w.document().undoStack());
     m_windows[static_cast<std::size_t>(slot)] = nullptr;
+    if (QMdiSubWindow* plan = m_plans[static_cast<std::size_t>(slot)]) {
+        plan->close();
+    }
     if (!m_jobs[slot].free) {
         releaseJob(slot);
     }

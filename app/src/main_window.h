@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QUndoGroup>
 #include <map>
 #include <optional>
@@ -85,6 +86,7 @@ class MainWindow : public QMainWindow {
     void codeListTool();
     void recorderToPc();
     void pcToRecorder();
+    void planView();
     void jobSettings();
     void findReplace();
     void pageSetup();
@@ -132,7 +134,8 @@ class MainWindow : public QMainWindow {
     frontend::Profile& m_profile;
     ProgramDialogs& m_dialogs;
     JobSlots m_jobs;
-    std::vector<JobWindow*> m_windows;  // by slot
+    std::vector<JobWindow*> m_windows;             // by slot
+    std::vector<QPointer<QMdiSubWindow>> m_plans;  // by slot
     EditorWindow* m_editor = nullptr;
     FindReplaceDialog* m_find = nullptr;
     frontend::PrintSetup m_printSetup;  // the fonts and margins of every report

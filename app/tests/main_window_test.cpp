@@ -15,8 +15,10 @@
 #include "linvale/frontend/database_routing.h"
 #include "linvale/platform/text.h"
 #include "main_window.h"
+#include "plan_window.h"
 #include "program_fixture.h"
 #include "record_edits.h"
+#include "record_insertion.h"
 #include "texts.h"
 #include "transfer/simulated_instrument.h"
 
@@ -58,6 +60,7 @@ class MainWindowTest : public QObject {
     void downloadOpensTheReceivedJob();
     void failedDownloadsLeaveNoJob();
     void uploadSendsTheJobsOwnOrder();
+    void planFollowsTheJob();
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
@@ -311,6 +314,58 @@ void MainWindowTest::uploadSendsTheJobsOwnOrder() {
     }
     ::unsetenv("LINVALE_PORT_COM1");
     QCOMPARE(p.dialogs.uploadOffers.back().second, std::string("VX-A"));
+}
+
+// View > Plan: the calculated points and the station's lines; a click on a
+// point selects its record, selected records are marked, an appended point
+// appears, and the plan goes to PDF and SVG at a scale.
+void MainWindowTest::planFollowsTheJob() {
+    Program p;
+    const std::string file = p.path("site.lvj");
+    writeFile(file, kJobFile);
+    p.window->openRecentJob(file);
+    QCOMPARE(p.openJobs(), 1);
+    p.window->trigger(command::kPlanView);
+    auto* plan = p.window->findChild<PlanWindow*>();
+    QVERIFY(plan != nullptr);
+    const frontend::plan::Plan& shown = plan->view().plan();
+    QCOMPARE(shown.points.size(), std::size_t{3});  // 1, 2 and the shot 3
+    QCOMPARE(shown.segments.size(), std::size_t{2});
+    QVERIFY(shown.points[0].station);
+    p.window->trigger(command::kPlanView);
+    QCOMPARE(p.window->findChildren<PlanWindow*>().size(), qsizetype{1});
+
+    JobWindow* job = p.window->window(0);
+    Q_EMIT plan->view().pointClicked(shown.points[2].record);
+    QCOMPARE(job->view().currentRow(), shown.points[2].record);
+
+    SurveyRecord extra = frontend::newRecord(LV_SC_MP);
+    platform::copyField(extra.PtNum, "9");
+    extra.Northing = 1050;
+    extra.Easting = 1080;
+    extra.Elev = 100;
+    InsertRun run;
+    QVERIFY(insertNewRecord(job->document(), job->view(), extra, LV_SC_MP, run) >= 0);
+    QTRY_COMPARE(plan->view().plan().points.size(), std::size_t{4});
+
+    plan->resize(600, 400);
+    plan->view().zoomToExtents();
+    QVERIFY(plan->exportPdf(QString::fromStdString(p.path("plan.pdf")), 500));
+    QVERIFY(plan->exportSvg(QString::fromStdString(p.path("plan.svg")), 500));
+    const std::string pdf = readFile(p.path("plan.pdf"));
+    QVERIFY(pdf.rfind("%PDF", 0) == 0);
+    const std::string svg = readFile(p.path("plan.svg"));
+    std::size_t circles = 0;
+    for (std::size_t at = svg.find("<circle"); at != std::string::npos;
+         at = svg.find("<circle", at + 1)) {
+        ++circles;
+    }
+    QCOMPARE(circles, std::size_t{4});
+    QVERIFY(svg.find(">9</text>") != std::string::npos);
+    QVERIFY(!fs::exists(p.path("plan.pdf.part")));
+    // The plan closes with its job.
+    job->closeWithoutAsking();
+    QTRY_VERIFY(p.window->findChildren<PlanWindow*>().isEmpty());
 }
 
 void MainWindowTest::tooManyJobs() {

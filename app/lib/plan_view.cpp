@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -205,38 +206,52 @@ QColor PlanView::colourOf(std::size_t point) const {
 void PlanView::drawScene(QPainter& painter, const Scene& scene) const {
     painter.save();
     painter.setClipRect(scene.target);
-    // Lines first, under the points.
+    std::vector<int> visible;
+    m_grid->query(scene.area, [&](int i) { visible.push_back(i); });
+    const bool crowded = visible.size() > kDrawEachUpTo;
+    // Lines first, under the points; a crowded view shows the backsight
+    // lines only (the shot lines would cover it).
     const QPen shotPen(QColor(0xb0, 0xb0, 0xb0), 0);
     QPen backsightPen(QColor(0x30, 0x50, 0xa0), 0, Qt::DashLine);
     for (const plan::Segment& s : m_plan.segments) {
+        if (crowded && s.kind == plan::Segment::Kind::Shot) {
+            continue;
+        }
         const plan::Point& a = m_plan.points[static_cast<std::size_t>(s.from)];
         const plan::Point& b = m_plan.points[static_cast<std::size_t>(s.to)];
         if (std::max(a.e, b.e) < scene.area.minE || std::min(a.e, b.e) > scene.area.maxE ||
             std::max(a.n, b.n) < scene.area.minN || std::min(a.n, b.n) > scene.area.maxN) {
             continue;
         }
-        painter.setPen(s.kind == plan::Segment::Kind::Backsight ? backsightPen : shotPen);
+        painter.setPen(s.kind == plan::Segment::Kind::Shot ? shotPen
+                       : crowded                           ? QPen(backsightPen.color(), 0)
+                                                           : backsightPen);
         painter.drawLine(scene.at(a.e, a.n), scene.at(b.e, b.n));
     }
-    std::vector<int> visible;
-    m_grid->query(scene.area, [&](int i) { visible.push_back(i); });
-    if (visible.size() > kDrawEachUpTo) {
+    if (crowded) {
         // Crowded: one pixel block per point, in an image the size of the target.
         QImage image(scene.target.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         const int w = image.width();
         const int h = image.height();
+        // One colour per record type, looked up rather than made per point.
+        std::array<QRgb, 16> byType{};
+        for (int sc = 0; sc < 16; ++sc) {
+            byType[static_cast<std::size_t>(sc)] = typeColour(sc).rgba();
+        }
+        const bool byCode =
+            m_colours == Colours::ByCode && m_codeHue.size() == m_plan.points.size();
+        auto* bits = reinterpret_cast<QRgb*>(image.bits());
+        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         for (const int i : visible) {
             const plan::Point& p = m_plan.points[static_cast<std::size_t>(i)];
-            const QPointF at = scene.at(p.e, p.n) - scene.target.topLeft();
-            const int x = static_cast<int>(at.x());
-            const int y = static_cast<int>(at.y());
+            const int x = static_cast<int>((p.e - scene.area.minE) * scene.ppu);
+            const int y = static_cast<int>((scene.area.maxN - p.n) * scene.ppu);
             if (x >= 0 && y >= 0 && x + 1 < w && y + 1 < h) {
-                const QRgb c = colourOf(static_cast<std::size_t>(i)).rgb();
-                image.setPixel(x, y, c);
-                image.setPixel(x + 1, y, c);
-                image.setPixel(x, y + 1, c);
-                image.setPixel(x + 1, y + 1, c);
+                const QRgb c = byCode ? colourOf(static_cast<std::size_t>(i)).rgba()
+                                      : byType[static_cast<std::size_t>(p.sc) & 15u];
+                QRgb* at = bits + y * stride + x;
+                at[0] = at[1] = at[stride] = at[stride + 1] = c;
             }
         }
         painter.drawImage(scene.target.topLeft(), image);

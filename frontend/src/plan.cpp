@@ -28,6 +28,8 @@ bool hasPosition(const SurveyRecord& r) {
 Plan buildPlan(int job, int count) {
     Plan plan;
     std::unordered_map<std::string, int> byName;  // the last point of each name
+    byName.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    plan.points.reserve(static_cast<std::size_t>(std::max(count, 0)));
     struct Station {
         int record;
         std::string name;

@@ -4,15 +4,20 @@
 // Inverse, Select 2 Points, and pictures of each window.
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "cogo_dialogs.h"
 #include "commands.h"
+#include "linvale/frontend/import_routing.h"
 #include "scripted.h"
 #include "slot_job.h"
 
@@ -32,6 +37,8 @@ class CogoTest : public QObject {
     void intersectionOfLinesAndCircles();
     void intersectionCreatesAndKeepsAngleOffsets();
     void selectTwoPointsHandsBackADirection();
+    void sameAsLinvaleCli();
+    void badInputWritesNothingWithoutAResult();
     void pictures();
 };
 
@@ -56,15 +63,21 @@ struct Fixture : SlotJob {
     std::unique_ptr<JobDocument> document;
     std::unique_ptr<RecordView> view;
 
-    explicit Fixture(int coordOrder = 0, bool feetInches = false) {
+    // The job of `jobFile` instead, when one is named.
+    explicit Fixture(int coordOrder = 0, bool feetInches = false, const QString& jobFile = {}) {
         jobs[0].settings.coord_order = coordOrder;
+        if (!jobFile.isEmpty()) {
+            jobs[0].recordCount =
+                frontend::loadDataFile(jobFile.toStdString(), {}, LV_FILE_JOB, 0, jobs[0].settings)
+                    .records;
+        }
         document = std::make_unique<JobDocument>(jobs, 0);
         SurveyRecord comment = record(LV_SC_CO, "");
         std::strcpy(comment.Notes, "a comment");
         const std::vector<SurveyRecord> all = {
             point("P1", 1000, 2000, 100, "IP"), point("P2", 1100, 2100, 105),
             point("P3", 1000, 2100, LV_NO_VALUE), comment, point("P4", 900, 1900, 90)};
-        for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t i = 0; jobFile.isEmpty() && i < all.size(); ++i) {
             edits::insertRecord(document->target(), static_cast<int>(i), all[i]);
         }
         int count = 0;
@@ -214,6 +227,8 @@ void CogoTest::layoutFollowsTheCoordinateOrder() {
         type(d.base().nameEdit(), QStringLiteral("NEW"));
         QWidget* first = order == 0 ? static_cast<QWidget*>(d.base().nEdit()) : d.base().eEdit();
         QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), &d.base().nameEdit());
     }
 }
 
@@ -609,6 +624,153 @@ void CogoTest::selectTwoPointsHandsBackADirection() {
     d.show();
     f.view.reset();
     QVERIFY(!d.isVisible());
+    QVERIFY(f.messages().empty());
+}
+
+// The same inputs give linvale-cli and the tools the same records, feet and
+// inches (the default display) and a bearing-free azimuth included.
+void CogoTest::sameAsLinvaleCli() {
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("job.lvj"));
+    std::ofstream(job.toStdString(), std::ios::binary)
+        << "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: Feet\r\n"
+           "CO,Angle Units: Degrees\r\nCO,Zero azimuth: North\r\nCO,Coord Order: NEZ\r\n"
+           "CO,C & R Adjustment: Off\r\n"
+           "MP,P1,,1000.0000,2000.0000,100.0000,IP\r\n"
+           "MP,P2,,1100.0000,2100.0000,105.0000,\r\n";
+    // The records linvale-cli appends, read back from the job it wrote.
+    auto cli = [&](std::vector<std::string> args, const char* out) {
+        const std::string written = dir.filePath(QString::fromLatin1(out)).toStdString();
+        args.insert(args.begin(), {"cogo", job.toStdString()});
+        args.insert(args.end(), {"--append", "-o", written});
+        std::istringstream in;
+        std::ostringstream output;
+        std::ostringstream errors;
+        const int status = cli::run(args, in, output, errors, false);
+        std::vector<SurveyRecord> appended;
+        if (status != cli::kExitOk) {
+            qWarning("%s", errors.str().c_str());
+            return appended;
+        }
+        int err = 0;
+        CreateJob(3, &err);
+        JobSettings settings{};
+        const int count = frontend::loadDataFile(written, {}, LV_FILE_JOB, 3, settings).records;
+        appended = records(3, count);
+        DeleteTheJob(3, &err);
+        return appended;
+    };
+    const std::vector<SurveyRecord> ddCli =
+        cli({"direction-distance", "--base", "p1", "--angle", "45.3015", "--hd", "100.6.1.2",
+             "--vd", "2", "--name", "n1", "--code", "TREE"},
+            "dd.lvj");
+    const std::vector<SurveyRecord> xCli =
+        cli({"intersect", "--p1", "P1", "--value1", "0", "--angoff1", "90", "--p2", "P2", "--mode2",
+             "dist", "--value2", "150", "--offset2", "-10", "--solution", "B", "--name", "X1"},
+            "x.lvj");
+    QVERIFY(ddCli.size() >= 3 && xCli.size() >= 4);
+    // The last records: what Create appended.
+    auto tail = [](const std::vector<SurveyRecord>& all, std::size_t n) {
+        return std::vector<SurveyRecord>(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
+    };
+
+    Fixture f(0, true, job);
+    const int loaded = f.count();
+    QVERIFY(loaded >= 2);
+    DirectionDistanceDialog d(*f.document, *f.view, QStringLiteral("job.lvj"));
+    QVERIFY(activate(d));
+    type(d.base().nameEdit(), QStringLiteral("p1"));
+    type(d.angleEdit(), QStringLiteral("45.3015"));
+    type(d.hdEdit(), QStringLiteral("100.6.1.2"));
+    type(d.vdEdit(), QStringLiteral("2"));
+    type(d.newName(), QStringLiteral("n1"));
+    d.newCode().setText(QStringLiteral("TREE"));
+    d.createButton().click();
+    d.close();
+
+    IntersectionDialog x(*f.document, *f.view, QStringLiteral("job.lvj"));
+    QVERIFY(activate(x));
+    type(x.object(0).point->nameEdit(), QStringLiteral("P1"));
+    type(*x.object(0).value, QStringLiteral("0"));
+    x.object(0).angleOffsets->activated(0);
+    x.object(1).dist->setChecked(true);
+    type(x.object(1).point->nameEdit(), QStringLiteral("P2"));
+    type(*x.object(1).value, QStringLiteral("150"));
+    type(*x.object(1).offset, QStringLiteral("-10"));
+    x.solutionB().setChecked(true);
+    type(x.newName(), QStringLiteral("X1"));
+    x.createButton().click();
+
+    const std::vector<SurveyRecord> ours = records(0, f.count());
+    QCOMPARE(ours.size(), static_cast<std::size_t>(loaded) + 3 + 4);
+    auto same = [](const SurveyRecord& a, const SurveyRecord& b) {
+        // (A comment line of the job file keeps the text only.)
+        return a.SC == b.SC && std::string(a.Notes) == b.Notes &&
+               (a.SC == LV_SC_CO || std::string(a.PtNum) == b.PtNum) &&
+               std::string(a.Code) == b.Code && std::fabs(a.Northing - b.Northing) < 1e-4 &&
+               std::fabs(a.Easting - b.Easting) < 1e-4 && std::fabs(a.Elev - b.Elev) < 1e-4;
+    };
+    const std::vector<SurveyRecord> ourDd(ours.end() - 7, ours.end() - 4);
+    const std::vector<SurveyRecord> theirDd = tail(ddCli, 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QVERIFY2(same(ourDd[i], theirDd[i]), ourDd[i].Notes);
+    }
+    const std::vector<SurveyRecord> ourX = tail(ours, 4);
+    const std::vector<SurveyRecord> theirX = tail(xCli, 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        QVERIFY2(same(ourX[i], theirX[i]), ourX[i].Notes);
+    }
+    // Feet and inches in the texts, "d" for the degree sign.
+    QCOMPARE(std::string(ourDd[1].Notes),
+             std::string("Pt=P1, N=1000' 0\", E=2000' 0\", Z=100' 0\", Angle=45d 30' 15\", "
+                         "HD=100' 6 1/2\", VD=2' 0\""));
+    QVERIFY(f.messages().empty());
+}
+
+void CogoTest::badInputWritesNothingWithoutAResult() {
+    Fixture f;
+    DirectionDistanceDialog d(*f.document, *f.view, QStringLiteral("lot.lvj"));
+    QVERIFY(activate(d));
+    const int records = f.count();
+    // An unknown base without coordinates: no result, nothing written.
+    type(d.base().nameEdit(), QStringLiteral("nope"));
+    type(d.angleEdit(), QStringLiteral("45"));
+    type(d.hdEdit(), QStringLiteral("10"));
+    type(d.newName(), QStringLiteral("N1"));
+    QVERIFY(d.newN().text().isEmpty());
+    QVERIFY(!d.createButton().isEnabled());
+    d.createButton().click();
+    QCOMPARE(f.count(), records);
+
+    // A zero and a huge distance still give a point; a name is cut to 16.
+    type(d.base().nameEdit(), QStringLiteral("P1"));
+    type(d.hdEdit(), QStringLiteral("0"));
+    QCOMPARE(d.newN().text(), QStringLiteral("1000.0000"));
+    type(d.hdEdit(), QStringLiteral("999999999999999999999999"));
+    QVERIFY(!d.newN().text().isEmpty());
+    type(d.newName(), QStringLiteral("abcdefghijklmnopq"));
+    QCOMPARE(d.newName().text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    d.createButton().click();
+    QCOMPARE(f.count(), records + 3);
+    QCOMPARE(std::string(f.at(records + 2).PtNum), std::string("ABCDEFGHIJKLMNOP"));
+    QVERIFY(std::isfinite(f.at(records + 2).Northing));
+
+    // Circles of a huge radius about points close together meet far away;
+    // circles of no radius do not meet.
+    IntersectionDialog x(*f.document, *f.view, QStringLiteral("lot.lvj"));
+    QVERIFY(activate(x));
+    x.object(0).dist->setChecked(true);
+    x.object(1).dist->setChecked(true);
+    type(x.object(0).point->nameEdit(), QStringLiteral("P1"));
+    type(x.object(1).point->nameEdit(), QStringLiteral("P2"));
+    for (const char* radius : {"999999999999999999999999", "0"}) {
+        type(*x.object(0).value, QString::fromLatin1(radius));
+        type(*x.object(1).value, QString::fromLatin1(radius));
+        const bool meet = radius[0] == '9';
+        QCOMPARE(x.createButton().isEnabled(), meet);
+        QCOMPARE(std::isfinite(x.newN().value()) && !x.newN().text().isEmpty(), meet);
+    }
+    QCOMPARE(f.count(), records + 3);
     QVERIFY(f.messages().empty());
 }
 

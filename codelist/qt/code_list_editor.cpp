@@ -439,7 +439,17 @@ CodeListEditor::CodeListEditor(EditorOptions options, QWidget* parent)
     m_tree->expand(m_treeModel->indexOf({}));
 }
 
-CodeListEditor::~CodeListEditor() = default;
+CodeListEditor::~CodeListEditor() {
+    // The widgets inside go before the list they show: while they close
+    // they still read it, and a page field losing the focus hands in its
+    // edit, which is then ignored.
+    m_refreshing = true;
+    m_pages->firstTextEdited = nullptr;
+    m_pages->itemEdited = nullptr;
+    m_treeModel->renamed = nullptr;
+    m_itemModel->edited = nullptr;
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 QTreeView* CodeListEditor::tree() const {
     return m_tree;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,7 @@ class TagsmithEditorTest : public QObject {
     void inPlaceEditorTypesUpperCaseWithinTheTargetLimit();
     void saveAsksANameAndTheListReopens();
     void emptyListIsNotSavedAndLeavingAsks();
+    void openAsksBeforeDiscardingAndKeepsTheListOnARefusal();
     void targetZeroSortsAndLocksTheOrder();
     void deleteButtonAsksTheKeyDoesNot();
     void menusOfTheTreeAndTheDrop();
@@ -328,6 +330,48 @@ void TagsmithEditorTest::emptyListIsNotSavedAndLeavingAsks() {
     editor->newList();
     QVERIFY(editor->list().root.children.empty());
     QVERIFY(!editor->list().modified);
+}
+
+void TagsmithEditorTest::openAsksBeforeDiscardingAndKeepsTheListOnARefusal() {
+    writeList("kerbs", 3, 0, {node("K", false)});
+    auto editor = editorOn();
+    QStringList folders;
+    QString chosen = m_dir->path() + "/kerbs.clt";
+    editor->chooseListFile = [&](QWidget*, const QString& folder) {
+        folders << folder;
+        return chosen;
+    };
+    editor->button("Add Code")->click();
+    m_host->answers = {ui::Answer::No};
+    editor->button("Open existing Code List")->click();
+    QCOMPARE(m_host->messages.back(),
+             std::string("The current Code List has been changed. Discard the change?"));
+    QVERIFY(folders.isEmpty());
+    QCOMPARE(editor->changedResult(), 0);
+
+    m_host->answers = {ui::Answer::Yes};
+    editor->openList();
+    QCOMPARE(folders, QStringList{m_dir->path()});
+    QCOMPARE(editor->title(), QString("Code List Tool - [kerbs]"));
+    QCOMPARE(childLabels(*editor, {}), std::vector<std::string>{"K"});
+    QCOMPARE(editor->changedResult(), 1);
+
+    // A file that is no code list: its message, and the list stays.
+    const QString other = m_dir->path() + "/other.clt";
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x08tagsmith", 9));
+    file.close();
+    chosen = other;
+    editor->openList();
+    QCOMPARE(m_host->messages.back(),
+             "The file \"" + other.toStdString() + "\" is not a CodeList file.");
+    QCOMPARE(editor->title(), QString("Code List Tool - [kerbs]"));
+    // Cancelled: nothing.
+    chosen.clear();
+    const std::size_t messages = m_host->messages.size();
+    editor->openList();
+    QCOMPARE(m_host->messages.size(), messages);
 }
 
 void TagsmithEditorTest::targetZeroSortsAndLocksTheOrder() {

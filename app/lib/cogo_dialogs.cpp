@@ -56,6 +56,13 @@ QHash<const QObject*, QPointer<PointField>>& pickTargets() {
     return targets;
 }
 
+// Whether a tool is appending records: the rows its appends make current
+// are no picks, for any tool.
+bool& appending() {
+    static bool now = false;
+    return now;
+}
+
 QString nameExists(const std::string& name) {
     return QString::fromLatin1(kNameExists).arg(fromRecordText(name));
 }
@@ -150,7 +157,7 @@ CogoJob::CogoJob(JobDocument& document, RecordView& view, QObject* parent)
     m_index.build(m_table.data(), static_cast<int>(m_table.size()));
     m_lastFormat = view.valueFormat();
     connect(&view, &RecordView::recordChosen, this, [this](int row) {
-        if (!m_appending) {
+        if (!appending()) {
             Q_EMIT recordChosen(row);
         }
     });
@@ -188,19 +195,18 @@ bool CogoJob::append(const std::vector<SurveyRecord>& records) {
     if (!alive() || records.empty()) {
         return false;
     }
-    // The rows the appends make current are no picks.
-    m_appending = true;
+    appending() = true;
     int position = -1;
     InsertRun run;
     for (const SurveyRecord& record : records) {
         position = insertNewRecord(*m_document, *m_view, record, record.SC, run);
         if (position < 0 || !alive()) {
-            m_appending = false;
+            appending() = false;
             return false;
         }
         run.insertedInRun = true;
     }
-    m_appending = false;
+    appending() = false;
     const SurveyRecord& last = records.back();
     if (last.SC == LV_SC_CC) {
         m_index.addCreated(platform::fieldText(last.PtNum), position);

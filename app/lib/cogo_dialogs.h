@@ -74,7 +74,6 @@ class CogoJob : public QObject, public ValueFormatSource {
     mutable frontend::ValueFormat m_lastFormat;
     std::vector<CoordTbl> m_table;
     frontend::cogo::PointIndex m_index;
-    bool m_appending = false;
 };
 
 // A point of a tool: the "Name" pick button and the name field, and (except

@@ -262,7 +262,13 @@ void CogoTest::directionDistanceCreatesAndContinues() {
     QVERIFY(d.createButton().isEnabled());
     d.newCode().setText(QStringLiteral("TREE"));
     const int before = f.count();
+    // The rows the append makes current are no pick for any tool.
+    InverseDialog waiting(*f.document, *f.view, QStringLiteral("lot.lvj"));
+    waiting.second().pickButton().click();
     d.createButton().click();
+    QVERIFY(waiting.second().inPickMode());
+    waiting.close();
+    QVERIFY(!waiting.second().inPickMode());
     QCOMPARE(f.count(), before + 3);
     QCOMPARE(f.at(before).SC, LV_SC_CO);
     QCOMPARE(std::string(f.at(before).Notes), std::string("COGO: Point Direction Distance"));
@@ -392,6 +398,19 @@ void CogoTest::inverseShowsAndAdvances() {
     type(d.second().nameEdit(), QString());
     QCOMPARE(d.base().nameEdit().text(), QStringLiteral("P2"));
     QCOMPARE(f.count(), records);
+
+    // Bearings.
+    frontend::ValueFormat bearings;
+    bearings.distanceMode = 1;
+    bearings.angleNotation = 1;
+    f.document->model().setValueFormat(bearings);
+    InverseDialog b(*f.document, *f.view, QStringLiteral("lot.lvj"));
+    QVERIFY(activate(b));
+    type(b.base().nameEdit(), QStringLiteral("P2"));
+    type(b.second().nameEdit(), QStringLiteral("P4"));
+    QCOMPARE(b.angleEdit().text(), degrees("S 45° 0' 0\" W"));
+    DirectionDistanceDialog dd(*f.document, *f.view, QStringLiteral("lot.lvj"));
+    QCOMPARE(dd.angleButton().toolTip(), QStringLiteral("Pick Angle(Bearing) from 2 Points"));
     QVERIFY(f.messages().empty());
 }
 

@@ -371,8 +371,12 @@ CogoDialog::CogoDialog(std::shared_ptr<CogoJob> job, const QString& caption, con
 }
 
 CogoDialog::~CogoDialog() {
-    // Hidden while the job still answers the fields' format questions: the
-    // field with the focus reads its text as it loses it.
+    // The tool is gone but for this part: what its fields tell as the
+    // dialog hides (the field with the focus reads its text as it loses it)
+    // must reach none of it, nor the job's formats.
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
     for (ValueEdit* edit : findChildren<ValueEdit*>()) {
         edit->setFormatSource(nullptr);
     }

@@ -115,7 +115,8 @@ class PointField : public QObject {
     // Shows a point without looking it up (a base point that advances).
     void setPoint(const frontend::cogo::Point& point);
     void clear();
-    // Whether the fields can be typed in (Select 2 Points disables them).
+    // Locked: the pick button, the name and N and E cannot be used (while
+    // the Select 2 Points of Point Direction Distance is open).
     void setLocked(bool locked);
 
   Q_SIGNALS:
@@ -247,16 +248,19 @@ class CogoToolDialog : public CogoDialog {
     SelectTwoPointsDialog* selectTwoPoints() const { return m_select; }
     // Tells the tool (and its Select 2 Points) the job's new name.
     void renameJob(const QString& jobName);
-    // The job window closes: the tool closes with it.
+    // The job window closes: the tool closes with it (it also closes by
+    // itself once the job's record list is destroyed).
     void jobClosed();
 
   protected:
     using CogoDialog::CogoDialog;
-    // Opens Select 2 Points with `firstName`; `done` gets a successful
-    // result. `opened` and the end of the dialog enable and disable what the
-    // tool keeps from being used meanwhile.
+    // Opens Select 2 Points with `firstName` as its first point (or shows
+    // the one open); `done` gets a successful result, then the tool
+    // recomputes.
     void openSelectTwoPoints(const QString& firstName,
                              std::function<void(double direction, double distance)> done);
+    // Disables (open) and enables again what the tool keeps from being used
+    // while Select 2 Points is open.
     virtual void selectTwoPointsOpen(bool open) = 0;
     void closeEvent(QCloseEvent* event) override;
 

@@ -161,6 +161,12 @@ CogoJob::CogoJob(JobDocument& document, RecordView& view, QObject* parent)
             Q_EMIT recordChosen(row);
         }
     });
+    // Enter (or a double click) on the row already current picks it too.
+    connect(&view, &RecordView::editRequested, this, [this](int row) {
+        if (!appending() && row >= 0) {
+            Q_EMIT recordChosen(row);
+        }
+    });
     connect(&view, &QObject::destroyed, this, &CogoJob::closed);
     connect(&document, &QObject::destroyed, this, &CogoJob::closed);
 }

@@ -61,7 +61,8 @@ class CogoJob : public QObject, public ValueFormatSource {
     bool append(const std::vector<SurveyRecord>& records);
 
   Q_SIGNALS:
-    // The current row of the list changed to `row` (not by an append).
+    // The current row of the list changed to `row` (not by an append), or
+    // Enter was pressed on it.
     void recordChosen(int row);
     // The list or the document went away.
     void closed();

@@ -180,6 +180,11 @@ void CogoTest::pointsAreLookedUpAndPicked() {
     // Once delivered, the list's rows go nowhere.
     f.view->selectRecord(0);
     QCOMPARE(base.nameEdit().text(), QStringLiteral("P2"));
+    // Enter on the row already current picks it.
+    base.pickButton().click();
+    QTest::keyClick(f.view.get(), Qt::Key_Return);
+    QVERIFY(!base.inPickMode());
+    QCOMPARE(base.nameEdit().text(), QStringLiteral("P1"));
 
     // Cancel leaves pick mode with an empty, enabled name.
     base.pickButton().click();

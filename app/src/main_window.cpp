@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cogo_dialogs.h"
 #include "commands.h"
 #include "linvale/frontend/compat_log.h"
 #include "linvale/frontend/database_routing.h"
@@ -98,11 +99,12 @@ constexpr CommandInfo kCommands[] = {
 
 // The commands that come with later parts of the program: present, disabled.
 constexpr int kNotYet[] = {
-    command::kPointDirectionDistance,
-    command::kPointToPointInverse,
-    command::kIntersection,
     command::kHelpContents,
 };
+
+// The COGO tools, one slot each in MainWindow::m_cogo.
+constexpr int kCogoTools[] = {command::kPointDirectionDistance, command::kPointToPointInverse,
+                              command::kIntersection};
 
 }  // namespace
 
@@ -219,6 +221,9 @@ void MainWindow::createActions() {
     };
     for (const auto& [id, handler] : handlers) {
         connect(m_actions[id], &QAction::triggered, this, handler);
+    }
+    for (const int id : kCogoTools) {
+        connect(m_actions[id], &QAction::triggered, this, [this, id] { cogoTool(id); });
     }
     connect(m_actions[command::kSaveJob], &QAction::triggered, this, [this] {
         if (m_jobs.activeSlot() != nullptr && pendingRecordCheck()) {
@@ -403,6 +408,9 @@ void MainWindow::updateActions() {
     }
     m_actions[command::kPcToRecorder]->setEnabled(active != nullptr);
     m_actions[command::kPlanView]->setEnabled(active != nullptr);
+    for (const int id : kCogoTools) {
+        m_actions[id]->setEnabled(active != nullptr);
+    }
     m_actions[command::kInsertRecord]->setEnabled(open);
     m_actions[command::kAppendRecord]->setEnabled(open);
     m_actions[command::kDeleteRecord]->setEnabled(open && !deleted);
@@ -417,7 +425,12 @@ void MainWindow::updateCaptions() {
     if (m_editor != nullptr && active != nullptr) {
         m_editor->setTitle(title);
     }
-    // A job saved under another name: its plan says so.
+    // A job saved under another name: its plan and COGO tools say so.
+    for (const CogoTool& tool : m_cogo) {
+        if (tool.dialog != nullptr) {
+            tool.dialog->renameJob(fromStd(m_jobs[tool.slot].title));
+        }
+    }
     for (std::size_t slot = 0; slot < m_plans.size(); ++slot) {
         if (m_plans[slot] != nullptr) {
             m_plans[slot]->setWindowTitle(QStringLiteral("Plan - ") +
@@ -936,6 +949,45 @@ void MainWindow::adoptJob(int slot, const std::string& path, int kind, int recor
     job.modified = false;
     job.needsRecalculation = false;
     openWindow(slot);
+}
+
+// ---- COGO ------------------------------------------------------------------------
+
+// Tools > COGO: one dialog of each tool in the program, working on the job
+// that was active when it opened; the command shows the open one again.
+void MainWindow::cogoTool(int id) {
+    const std::size_t index = static_cast<std::size_t>(
+        std::find(std::begin(kCogoTools), std::end(kCogoTools), id) - std::begin(kCogoTools));
+    CogoTool& tool = m_cogo[index];
+    if (tool.dialog != nullptr) {
+        tool.dialog->show();
+        tool.dialog->raise();
+        tool.dialog->activateWindow();
+        return;
+    }
+    const int slot = m_jobs.active();
+    JobWindow* w = window(slot);
+    if (w == nullptr) {
+        return;
+    }
+    const QString name = fromStd(m_jobs[slot].title);
+    CogoToolDialog* dialog = nullptr;
+    switch (id) {
+        case command::kPointDirectionDistance:
+            dialog = new DirectionDistanceDialog(w->document(), w->view(), name, this);
+            break;
+        case command::kPointToPointInverse:
+            dialog = new InverseDialog(w->document(), w->view(), name, this);
+            break;
+        default:
+            dialog = new IntersectionDialog(w->document(), w->view(), name, this);
+            break;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    tool = {dialog, slot};
+    dialog->adjustSize();
+    dialog->move(geometry().center() - dialog->rect().center());
+    dialog->show();
 }
 
 // ---- The plan ----------------------------------------------------------------
@@ -1512,6 +1564,11 @@ void MainWindow::jobWindowClosed(JobWindow& w) {
     m_windows[static_cast<std::size_t>(slot)] = nullptr;
     if (QMdiSubWindow* plan = m_plans[static_cast<std::size_t>(slot)]) {
         plan->close();
+    }
+    for (const CogoTool& tool : m_cogo) {
+        if (tool.dialog != nullptr && tool.slot == slot) {
+            tool.dialog->jobClosed();
+        }
     }
     if (!m_jobs[slot].free) {
         releaseJob(slot);

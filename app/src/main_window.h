@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QUndoGroup>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "program_dialogs.h"
 
 namespace linvale::app {
+
+class CogoToolDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -87,6 +90,7 @@ class MainWindow : public QMainWindow {
     void recorderToPc();
     void pcToRecorder();
     void planView();
+    void cogoTool(int id);
     void jobSettings();
     void findReplace();
     void pageSetup();
@@ -136,6 +140,13 @@ class MainWindow : public QMainWindow {
     JobSlots m_jobs;
     std::vector<JobWindow*> m_windows;             // by slot
     std::vector<QPointer<QMdiSubWindow>> m_plans;  // by slot
+    // The open COGO tools (Point Direction Distance, Inverse, Intersection)
+    // and the slot of the job each works on.
+    struct CogoTool {
+        QPointer<CogoToolDialog> dialog;
+        int slot = -1;
+    };
+    std::array<CogoTool, 3> m_cogo;
     EditorWindow* m_editor = nullptr;
     FindReplaceDialog* m_find = nullptr;
     frontend::PrintSetup m_printSetup;  // the fonts and margins of every report

@@ -11,6 +11,7 @@
 
 #include "application.h"
 #include "cli.h"
+#include "cogo_dialogs.h"
 #include "linvale/frontend/app_settings.h"
 #include "linvale/frontend/database_routing.h"
 #include "linvale/platform/text.h"
@@ -61,6 +62,7 @@ class MainWindowTest : public QObject {
     void failedDownloadsLeaveNoJob();
     void uploadSendsTheJobsOwnOrder();
     void planFollowsTheJob();
+    void cogoToolsOnePerProgram();
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
@@ -366,6 +368,30 @@ void MainWindowTest::planFollowsTheJob() {
     // The plan closes with its job.
     job->closeWithoutAsking();
     QTRY_VERIFY(p.window->findChildren<PlanWindow*>().isEmpty());
+}
+
+// Tools > COGO: enabled with a job, one dialog per tool titled with the
+// job, shown again by its command, renamed with the job, closed with it.
+void MainWindowTest::cogoToolsOnePerProgram() {
+    Program p;
+    QVERIFY(!p.window->action(command::kIntersection)->isEnabled());
+    const std::string file = p.path("site.lvj");
+    writeFile(file, kJobFile);
+    p.window->openRecentJob(file);
+    for (const int id : {command::kPointDirectionDistance, command::kPointToPointInverse,
+                         command::kIntersection, command::kIntersection}) {
+        p.window->trigger(id);
+    }
+    const auto tools = p.window->findChildren<CogoToolDialog*>();
+    QCOMPARE(tools.size(), qsizetype{3});
+    auto* inverse = p.window->findChild<InverseDialog*>();
+    QVERIFY(inverse != nullptr && inverse->isVisible());
+    QCOMPARE(inverse->windowTitle(), QStringLiteral("Point to Point Inverse [site.lvj]"));
+    p.dialogs.files = {app::test::chosen(p.path("renamed.lvj"), 1)};
+    p.window->trigger(command::kSaveJobAs);
+    QCOMPARE(inverse->windowTitle(), QStringLiteral("Point to Point Inverse [renamed.lvj]"));
+    p.window->window(0)->closeWithoutAsking();
+    QTRY_VERIFY(p.window->findChildren<CogoToolDialog*>().isEmpty());
 }
 
 void MainWindowTest::tooManyJobs() {

@@ -210,11 +210,12 @@ void PlanView::drawScene(QPainter& painter, const Scene& scene) const {
     m_grid->query(scene.area, [&](int i) { visible.push_back(i); });
     const bool crowded = visible.size() > kDrawEachUpTo;
     // Lines first, under the points; a crowded view shows the backsight
-    // lines only (the shot lines would cover it).
+    // lines only (the shot lines and the line work would cover it).
     const QPen shotPen(QColor(0xb0, 0xb0, 0xb0), 0);
+    const QPen figurePen(QColor(0x20, 0x20, 0x20), 1.5);
     QPen backsightPen(QColor(0x30, 0x50, 0xa0), 0, Qt::DashLine);
     for (const plan::Segment& s : m_plan.segments) {
-        if (crowded && s.kind == plan::Segment::Kind::Shot) {
+        if (crowded && s.kind != plan::Segment::Kind::Backsight) {
             continue;
         }
         const plan::Point& a = m_plan.points[static_cast<std::size_t>(s.from)];
@@ -223,9 +224,10 @@ void PlanView::drawScene(QPainter& painter, const Scene& scene) const {
             std::max(a.n, b.n) < scene.area.minN || std::min(a.n, b.n) > scene.area.maxN) {
             continue;
         }
-        painter.setPen(s.kind == plan::Segment::Kind::Shot ? shotPen
-                       : crowded                           ? QPen(backsightPen.color(), 0)
-                                                           : backsightPen);
+        painter.setPen(s.kind == plan::Segment::Kind::Shot     ? shotPen
+                       : s.kind == plan::Segment::Kind::Figure ? figurePen
+                       : crowded                               ? QPen(backsightPen.color(), 0)
+                                                               : backsightPen);
         painter.drawLine(scene.at(a.e, a.n), scene.at(b.e, b.n));
     }
     if (crowded) {
@@ -424,7 +426,10 @@ bool PlanView::writeSvg(const QString& path, const plan::Bounds& area,
         }
         out << "<line x1=\"" << x(a.e) << "\" y1=\"" << y(a.n) << "\" x2=\"" << x(b.e) << "\" y2=\""
             << y(b.n) << "\" stroke=\""
-            << (s.kind == plan::Segment::Kind::Backsight ? "#3050a0" : "#b0b0b0") << "\"/>\n";
+            << (s.kind == plan::Segment::Kind::Backsight ? "#3050a0"
+                : s.kind == plan::Segment::Kind::Figure  ? "#202020"
+                                                         : "#b0b0b0")
+            << "\"/>\n";
     }
     out << "</g>\n<g font-family=\"sans-serif\" font-size=\"1.8\">\n";
     m_grid->query(area, [&](int i) {

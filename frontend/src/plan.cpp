@@ -23,6 +23,44 @@ bool hasPosition(const SurveyRecord& r) {
            std::isfinite(r.Easting);
 }
 
+// The figures' lines between the points of their shots, in record order.
+void addFigures(Plan& plan, int job, int count) {
+    if (count <= 0 || plan.points.empty()) {
+        return;
+    }
+    std::vector<int> figures(static_cast<std::size_t>(count));
+    std::vector<int> flags(static_cast<std::size_t>(count));
+    if (LinvaleDll_ShotFigures(job, count, figures.data(), flags.data()) == 0) {
+        return;
+    }
+    struct Line {
+        int first = -1;
+        int last = -1;
+    };
+    std::unordered_map<int, Line> lines;  // by figure
+    for (std::size_t p = 0; p < plan.points.size(); ++p) {
+        const auto record = static_cast<std::size_t>(plan.points[p].record);
+        const int figure = figures[record];
+        if (figure == 0) {
+            continue;
+        }
+        const int here = static_cast<int>(p);
+        Line& line = lines[figure];
+        if ((flags[record] & 1) != 0 || line.last < 0) {
+            line = {here, here};
+        } else {
+            plan.segments.push_back({line.last, here, Segment::Kind::Figure});
+            line.last = here;
+        }
+        if ((flags[record] & 4) != 0 && line.first != here) {
+            plan.segments.push_back({here, line.first, Segment::Kind::Figure});
+        }
+        if ((flags[record] & 6) != 0) {
+            line = {};
+        }
+    }
+}
+
 }  // namespace
 
 Plan buildPlan(int job, int count) {
@@ -77,6 +115,7 @@ Plan buildPlan(int job, int count) {
             plan.segments.push_back({from, point, Segment::Kind::Shot});
         }
     }
+    addFigures(plan, job, count);
     if (!plan.points.empty()) {
         Bounds b{plan.points[0].e, plan.points[0].n, plan.points[0].e, plan.points[0].n};
         for (const Point& p : plan.points) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "linvale/linvale.h"
@@ -28,10 +29,11 @@ class Job {
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
     void add(int sc, const char* name, double n, double e, int status = LV_STATUS_ACTIVE,
-             const char* backsight = "") {
+             const char* backsight = "", const char* code = "") {
         SurveyRecord r = test::blankRecord(sc, status);
         test::putText(r.PtNum, name);
         test::putText(r.BSN, backsight);
+        test::putText(r.Code, code);
         r.Northing = n;
         r.Easting = e;
         int err = 0;
@@ -74,6 +76,29 @@ TEST(Plan, PointsStationsAndTheirLines) {
     EXPECT_EQ(plan.bounds.minE, 1950);
     EXPECT_EQ(plan.bounds.maxN, 1100);
     EXPECT_EQ(buildPlan(kSlot, 0).points.size(), 0u);
+}
+
+// The line work of the shots' codes: a fence begun, continued and ended; a
+// kerb closed onto its first point.
+TEST(Plan, FiguresJoinTheirPoints) {
+    Job job;
+    job.add(LV_SC_MP, "1", 1000, 2000);
+    job.add(LV_SC_ST, "1", LV_NO_VALUE, LV_NO_VALUE, LV_STATUS_ACTIVE, "");
+    const char* codes[] = {"BEG FENCE", "FENCE", "FENCE END", "BEG KERB", "KERB", "KERB CLOSE"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = std::to_string(10 + i);
+        job.add(LV_SC_SS, name.c_str(), 1000 + i, 2000 + i * i, LV_STATUS_ACTIVE, "", codes[i]);
+        job.add(LV_SC_CO, "", LV_NO_VALUE, LV_NO_VALUE);  // comments between them
+    }
+    const Plan plan = buildPlan(kSlot, job.count());
+    std::vector<std::pair<int, int>> figures;
+    for (const Segment& s : plan.segments) {
+        if (s.kind == Segment::Kind::Figure) {
+            figures.emplace_back(s.from, s.to);
+        }
+    }
+    // Points 1..6 are the shots 10..15 (point 0 is the station's point).
+    EXPECT_EQ(figures, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {4, 5}, {5, 6}, {6, 4}}));
 }
 
 // The grid finds exactly what a look at every point finds.

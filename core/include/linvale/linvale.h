@@ -189,6 +189,17 @@ LINVALE_API int NExportToQuarnRaw(void);
 LINVALE_API int LinvaleDll_RecordLine(const SurveyRecord* record, const JobSettings* settings,
                                       char* line, int size);
 
+/* The line work that the shots' feature codes name, as the SoftDesk field
+ * book export reads them (figures begun, continued, ended and closed by shot
+ * codes and comments), for the first `count` records of job `job`:
+ * figures[i] is 0, or the number (from 1, one per figure name) of the figure
+ * that record i's point is drawn in; flags[i] is 1 when the point begins a
+ * line of its figure, 2 when the line ends after it, 4 when it closes onto
+ * the line's first point (or 0). Both arrays hold `count` entries. Returns
+ * the number of figures. An addition of this library, for programs that
+ * draw the job. */
+LINVALE_API int LinvaleDll_ShotFigures(int job, int count, int* figures, int* flags);
+
 /* ---- Coordinate calculation ----------------------------------------- */
 
 /* One point of the coordinate table: every distinct point name with known
@@ -487,11 +498,11 @@ LINVALE_API int ImportRaptorAData(int fileType, const char* jobPath, const char*
  * cannot be opened) through an ASCII coordinate file (ExportToASCII, comma,
  * 9 decimals). An unknown elevation is no coordinate of the database.
  * Returns 1 done, 0 failed (nothing to export included). */
-LINVALE_API int RaptorAConv(JobSettings* settings, const char* base, int job,
-                            const int* selection, int model);
+LINVALE_API int RaptorAConv(JobSettings* settings, const char* base, int job, const int* selection,
+                            int model);
 /* The same through line slots, without the point-name check. */
-LINVALE_API int RaptorAConv2(JobSettings* settings, const char* base, int job,
-                             const int* selection, int model);
+LINVALE_API int RaptorAConv2(JobSettings* settings, const char* base, int job, const int* selection,
+                             int model);
 /* A coordinate list file (file type 2) into a database through job slot 0:
  * fileType 2 creates a RaptorA database, 7 a RaptorB one. Returns 0; -15 an
  * empty path; -6, -4, -2 reading the file; -19 anything else. */

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "linvale/linvale.h"
 #include "model/job_table.h"
@@ -35,5 +36,19 @@ Status tds(const Job& job, const JobSettings& settings, const std::string& path,
 Status softFbk(const Job& job, const JobSettings& settings, const std::string& path,
                const CoordExportOptions* options, const int* selection, const CoordTbl* table,
                int count);
+
+// The line work the shots' feature codes name, as the field book reads them
+// (figures begun, continued, ended and closed by shot codes and comments),
+// for the first `count` records: the figure each active shot is drawn in (0
+// none, else a number from 1 per figure name) and whether its point begins a
+// line, ends it or closes it onto its first point.
+struct ShotFigure {
+    static constexpr unsigned kBegins = 1;
+    static constexpr unsigned kEnds = 2;
+    static constexpr unsigned kCloses = 4;
+    int figure = 0;
+    unsigned flags = 0;
+};
+std::vector<ShotFigure> shotFigures(const Job& job, std::size_t count);
 
 }  // namespace linvale::exports

@@ -1,6 +1,7 @@
 // The SoftDesk field book: space-separated commands (STN, BS, PRISM, FC1 VA,
 // NEZ) and the line work that the shots' feature codes name (figures begun,
 // continued, closed and ended).
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -432,9 +433,110 @@ Status softFbk(const Job& records, const JobSettings& settings, const std::strin
     return file.commit();
 }
 
+std::vector<ShotFigure> shotFigures(const Job& records, std::size_t count) {
+    count = std::min(count, records.size());
+    std::vector<ShotFigure> result(count);
+    Figures figures;
+    std::unordered_map<std::string, int> numbers;  // figure name -> number from 1
+    std::set<std::string, std::less<>> beginning;  // figures whose next point begins a line
+    std::string current;                           // the figure the field book continues
+    // The last point of each figure's line, to end or close it.
+    std::unordered_map<int, std::size_t> lastPoint;
+    auto number = [&](const std::string& name) {
+        return numbers.try_emplace(name, static_cast<int>(numbers.size()) + 1).first->second;
+    };
+    auto endCurrent = [&](unsigned flag) {
+        if (const auto it = numbers.find(current); it != numbers.end()) {
+            if (const auto last = lastPoint.find(it->second); last != lastPoint.end()) {
+                result[last->second].flags |= flag;
+                lastPoint.erase(last);
+            }
+        }
+        current.clear();
+    };
+    // The commands of the field book's lines, the observation of record
+    // `index` marked by a byte that no command line holds.
+    static constexpr char kMark = '\x01';
+    auto read = [&](const std::string& text, std::size_t index) {
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            const std::size_t to = std::min(text.find(kLineEnd, from), text.size());
+            const std::string_view line(text.data() + from, to - from);
+            from = to + 2;
+            if (!line.empty() && line.front() == kMark) {
+                const std::size_t open = line.find('"');
+                if (open == std::string_view::npos || line.size() < open + 2) {
+                    continue;
+                }
+                const std::string quoted = upper(line.substr(open + 1, line.size() - open - 2));
+                if (!current.empty() && quoted == current) {
+                    const int figure = number(current);
+                    result[index].figure = figure;
+                    if (beginning.erase(current) != 0 || lastPoint.count(figure) == 0) {
+                        result[index].flags |= ShotFigure::kBegins;
+                    }
+                    lastPoint[figure] = index;
+                }
+                continue;
+            }
+            const std::vector<std::string_view> parts = words(line);
+            if (parts.empty()) {
+                continue;
+            }
+            const Command command = commandOf(parts[0]);
+            if ((command == Command::Beg || command == Command::Cont ||
+                 command == Command::Start) &&
+                parts.size() > 1) {
+                current = upper(parts[1]);
+                if (command == Command::Beg) {
+                    beginning.insert(current);
+                    lastPoint.erase(number(current));
+                }
+            } else if (command == Command::End) {
+                endCurrent(ShotFigure::kEnds);
+            } else if (command == Command::Close) {
+                endCurrent(ShotFigure::kCloses);
+            }
+        }
+    };
+    const std::string mark(1, kMark);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SurveyRecord& r = records[i];
+        if (r.Status != LV_STATUS_ACTIVE) {
+            continue;
+        }
+        if (r.SC == LV_SC_CO) {
+            read(commentLine(fieldText(r.Notes), figures), i);
+        } else if (isMeasurement(r.SC) && r.Code[0] != '\0') {
+            read(FigureTranslation(figures, mark, fieldText(r.Code)).run(), i);
+        }
+    }
+    return result;
+}
+
 }  // namespace linvale::exports
 
 using namespace linvale;
+
+extern "C" LINVALE_API int LinvaleDll_ShotFigures(int job, int count, int* figures, int* flags) {
+    try {
+        if (count <= 0 || figures == nullptr || flags == nullptr) {
+            return 0;
+        }
+        const std::vector<exports::ShotFigure> found =
+            exports::shotFigures(exportedJob(job), static_cast<std::size_t>(count));
+        int most = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool known = static_cast<std::size_t>(i) < found.size();
+            figures[i] = known ? found[static_cast<std::size_t>(i)].figure : 0;
+            flags[i] = known ? static_cast<int>(found[static_cast<std::size_t>(i)].flags) : 0;
+            most = std::max(most, figures[i]);
+        }
+        return most;
+    } catch (...) {
+        return 0;
+    }
+}
 
 extern "C" LINVALE_API void ExportToSoftFBK(const JobSettings* settings, const char* path, int job,
                                             const CoordExportOptions* options, const int* selection,

@@ -313,6 +313,34 @@ TEST(Fbk, FiguresStartAfreshWithEachExport) {
               (std::vector<std::string>{"PRISM 0.0000", "FC1 VA 2 1.0000 3.0000 2.0000 \"A\""}));
 }
 
+// The line work a plan draws: the figures of the field book, point by point.
+TEST(Fbk, ShotFiguresFollowTheFieldBook) {
+    JobKeeper job;
+    fill(job, {
+                  station("1", "2", 1.54, 0.0),
+                  shot(LV_SC_SS, "3", 10.0, 90.0, 20.0, 0.0, "BEG fence"),
+                  shot(LV_SC_SS, "4", 11.0, 90.0, 21.0, 0.0, "fence"),
+                  shot(LV_SC_SS, "5", 12.0, 90.0, 22.0, 0.0, "TREE"),  // ends FENCE
+                  comment("B KERB line"),
+                  shot(LV_SC_SS, "6", 13.0, 90.0, 23.0, 0.0, "KERB"),
+                  shot(LV_SC_SS, "7", 14.0, 90.0, 24.0, 0.0, "fence"),  // continues FENCE
+                  withStatus(shot(LV_SC_SS, "8", 1, 2, 3, 0, "KERB"), LV_STATUS_DELETED),
+                  shot(LV_SC_CP, "9", 15.0, 90.0, 25.0, 0.0, "KERB CLOSE"),
+                  shot(LV_SC_SS, "10", 16.0, 90.0, 26.0, 0.0, "PC BEG WALL"),
+                  shot(LV_SC_SS, "11", 17.0, 90.0, 27.0, 0.0, "WALL END"),
+              });
+    const int count = 11;
+    std::vector<int> figures(count, -1);
+    std::vector<int> flags(count, -1);
+    EXPECT_EQ(LinvaleDll_ShotFigures(job.slot(), count, figures.data(), flags.data()), 3);
+    // FENCE 1, KERB 2, WALL 3.
+    EXPECT_EQ(figures, (std::vector<int>{0, 1, 1, 0, 0, 2, 1, 0, 2, 3, 3}));
+    // TREE ends the FENCE line after 4; FENCE goes on from 7 as a new line.
+    EXPECT_EQ(flags, (std::vector<int>{0, 1, 2, 0, 0, 1, 1, 0, 4, 1, 2}));
+    EXPECT_EQ(LinvaleDll_ShotFigures(job.slot(), 0, figures.data(), flags.data()), 0);
+    EXPECT_EQ(LinvaleDll_ShotFigures(job.slot(), count, nullptr, flags.data()), 0);
+}
+
 TEST(FieldBooks, FailuresLeaveTheExistingFileAsItWas) {
     JobKeeper job;
     std::vector<SurveyRecord> records;

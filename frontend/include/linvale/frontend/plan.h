@@ -20,7 +20,9 @@ struct Point {
 };
 
 struct Segment {
-    enum class Kind : std::uint8_t { Backsight, Shot };
+    // Figure: the line work that the shots' codes name (the field book's
+    // figures).
+    enum class Kind : std::uint8_t { Backsight, Shot, Figure };
     int from = 0;  // indexes into Plan::points
     int to = 0;
     Kind kind = Kind::Shot;
@@ -44,7 +46,8 @@ struct Plan {
 // records are left out, and so are points without both coordinates. A
 // station setup is drawn on the last point of its name (that point is
 // marked as a station); its backsight is the last point named by its BSN;
-// the shots that follow it up to the next station hang from it.
+// the shots that follow it up to the next station hang from it. The line
+// work of the shots' codes joins their points figure by figure.
 Plan buildPlan(int job, int count);
 
 // The points of a plan by cell: a query visits the cells a rectangle covers.

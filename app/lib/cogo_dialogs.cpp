@@ -33,22 +33,6 @@ const char* const kCancel = "Cancel";
 const char* const kSamePoint = "Can't pick the same point.";
 const char* const kNameExists = "Point \"%1\" already exists. Please specify different point name.";
 
-// Letters typed into a name field become capitals, where the capital is a
-// character records can hold (one byte); the text never changes length.
-class CapitalsValidator : public QValidator {
-  public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        for (QChar& c : input) {
-            const QChar capital = c.toUpper();
-            if (capital.unicode() <= 0xFF) {
-                c = capital;
-            }
-        }
-        return Acceptable;
-    }
-};
-
 // The one point field of each record list that the list's next current row
 // goes to.
 QHash<const QObject*, QPointer<PointField>>& pickTargets() {

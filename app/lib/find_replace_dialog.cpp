@@ -16,22 +16,6 @@ namespace linvale::app {
 
 namespace {
 
-// Letters typed into a name field become capitals, where the capital is a
-// character records can hold (one byte); the text never changes length.
-class CapitalsValidator : public QValidator {
-  public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        for (QChar& c : input) {
-            const QChar capital = c.toUpper();
-            if (capital.unicode() <= 0xFF) {
-                c = capital;
-            }
-        }
-        return Acceptable;
-    }
-};
-
 QString latin1(std::string_view text) {
     return fromRecordText(text);
 }

@@ -14,6 +14,7 @@
 #include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
 #include "linvale/platform/text.h"
+#include "record_text.h"
 
 namespace linvale::app {
 
@@ -51,10 +52,8 @@ struct RecordTexts {
 RecordTexts textsOf(int job, int record) {
     SurveyRecord r{};
     GetDataFromCont(job, record, &r);
-    const auto latin = [](std::string_view text) {
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    };
-    return {latin(platform::fieldText(r.PtNum)), latin(platform::fieldText(r.Code))};
+    return {fromRecordText(platform::fieldText(r.PtNum)),
+            fromRecordText(platform::fieldText(r.Code))};
 }
 
 // A round length near `units` for the scale bar: 1, 2 or 5 times a power of ten.

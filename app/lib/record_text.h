@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QValidator>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,21 @@ inline QString oneLineText(QPlainTextEdit& edit, int limit) {
     }
     return text;
 }
+
+// Letters typed into a name field become capitals, where the capital is a
+// character records can hold (one byte); the text never changes length.
+class CapitalsValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            const QChar capital = c.toUpper();
+            if (capital.unicode() <= 0xFF) {
+                c = capital;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 }  // namespace linvale::app

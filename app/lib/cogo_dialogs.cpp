@@ -638,6 +638,54 @@ void SelectTwoPointsDialog::closeEvent(QCloseEvent* event) {
 
 // ---- What the tools share -------------------------------------------------------
 
+void CogoToolDialog::addNewPoint(QGridLayout* grid) {
+    m_new.name = nameField();
+    m_new.N = valueField(ValueKind::Coordinate);
+    m_new.E = valueField(ValueKind::Coordinate);
+    m_new.Z = valueField(ValueKind::Coordinate);
+    m_new.code = new ValueEdit;
+    m_new.code->setMaxLength(sizeof(SurveyRecord::Code) - 1);
+    readOnly(m_new.N);
+    readOnly(m_new.E);
+    placeNewPoint(grid, 0, m_new.name, m_new.N, m_new.E, m_new.Z, m_new.code, job().coordOrder());
+    m_new.create = button("Create");
+    m_new.create->setEnabled(false);
+}
+
+std::optional<std::string> CogoToolDialog::nameToCreate() {
+    const std::string name = cogo::upperName(toRecordText(m_new.name->text()));
+    if (name.empty() || m_new.N->isEmptyValue() || m_new.E->isEmptyValue()) {
+        return std::nullopt;
+    }
+    if (job().nameTaken(name)) {
+        say(this, nameExists(name).toStdString());
+        m_new.name->selectAll();
+        m_new.name->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    return name;
+}
+
+void CogoToolDialog::clearCreated() {
+    m_new.N->clearValue();
+    m_new.E->clearValue();
+    m_new.Z->clearValue();
+    m_new.code->clear();
+    m_new.create->setEnabled(false);
+    m_new.create->setDefault(false);
+}
+
+void CogoToolDialog::endOfChain(QWidget* from, bool enter) {
+    if (m_new.create == nullptr) {
+        CogoDialog::endOfChain(from, enter);  // a tool that creates nothing
+        return;
+    }
+    if (from == m_new.code && m_new.create->isEnabled()) {
+        m_new.create->setDefault(true);
+        m_new.create->setFocus(Qt::TabFocusReason);
+    }
+}
+
 void CogoToolDialog::renameJob(const QString& jobName) {
     setJobName(jobName);
     if (m_select != nullptr) {
@@ -718,20 +766,10 @@ DirectionDistanceDialog::DirectionDistanceDialog(JobDocument& document, RecordVi
 
     auto* newBox = new QGroupBox(QStringLiteral("New Point"));
     auto* newGrid = new QGridLayout(newBox);
-    m_newName = nameField();
-    m_newN = valueField(ValueKind::Coordinate);
-    m_newE = valueField(ValueKind::Coordinate);
-    m_newZ = valueField(ValueKind::Coordinate);
-    m_newCode = new ValueEdit;
-    m_newCode->setMaxLength(sizeof(SurveyRecord::Code) - 1);
-    readOnly(m_newN);
-    readOnly(m_newE);
-    placeNewPoint(newGrid, 0, m_newName, m_newN, m_newE, m_newZ, m_newCode, order);
-    m_create = button("Create");
-    m_create->setEnabled(false);
+    addNewPoint(newGrid);
     auto* createRow = new QHBoxLayout;
     createRow->addStretch();
-    createRow->addWidget(m_create);
+    createRow->addWidget(m_new.create);
     newGrid->addLayout(createRow, 5, 0, 1, 2);
 
     auto* right = new QVBoxLayout;
@@ -743,11 +781,11 @@ DirectionDistanceDialog::DirectionDistanceDialog(JobDocument& document, RecordVi
     layout->addLayout(right);
 
     std::vector<QWidget*> chain = chainOf(*m_base, order);
-    chain.insert(chain.end(), {m_angle, m_hd, m_vd, m_newName, m_newZ, m_newCode});
+    chain.insert(chain.end(), {m_angle, m_hd, m_vd, m_new.name, m_new.Z, m_new.code});
     setChain(chain);
 
-    connect(m_newName, &QLineEdit::textChanged, this, &DirectionDistanceDialog::updateCreate);
-    connect(m_create, &QPushButton::clicked, this, &DirectionDistanceDialog::create);
+    connect(m_new.name, &QLineEdit::textChanged, this, &DirectionDistanceDialog::updateCreate);
+    connect(m_new.create, &QPushButton::clicked, this, &DirectionDistanceDialog::create);
     connect(m_previous, &QPushButton::clicked, this, &DirectionDistanceDialog::previous);
     connect(m_angleButton, &QPushButton::clicked, this, [this] {
         openSelectTwoPoints(m_base->name(), [this](double direction, double) {
@@ -778,29 +816,22 @@ void DirectionDistanceDialog::recompute() {
     const cogo::NewPoint result =
         cogo::pointFromDirection(base, m_angle->value(), m_hd->value(), vd);
     m_result = result.exists;
-    m_newN->setValue(result.N);
-    m_newE->setValue(result.E);
+    m_new.N->setValue(result.N);
+    m_new.E->setValue(result.E);
     if (result.exists && hasZ) {
-        m_newZ->setValue(result.Z);
+        m_new.Z->setValue(result.Z);
     }
     // The new Z is typed only where no height difference gives it.
-    m_newZ->setReadOnly(!values::isEmpty(vd));
+    m_new.Z->setReadOnly(!values::isEmpty(vd));
     updateCreate();
 }
 
 void DirectionDistanceDialog::updateCreate() {
-    const std::string name = cogo::upperName(toRecordText(m_newName->text()));
+    const std::string name = cogo::upperName(toRecordText(m_new.name->text()));
     const bool ready = m_result && !name.empty() && !job().nameTaken(name);
-    m_create->setEnabled(ready);
+    m_new.create->setEnabled(ready);
     if (!ready) {
-        m_create->setDefault(false);
-    }
-}
-
-void DirectionDistanceDialog::endOfChain(QWidget* from, bool) {
-    if (from == m_newCode && m_create->isEnabled()) {
-        m_create->setDefault(true);
-        m_create->setFocus(Qt::TabFocusReason);
+        m_new.create->setDefault(false);
     }
 }
 
@@ -812,14 +843,8 @@ void DirectionDistanceDialog::selectTwoPointsOpen(bool open) {
 }
 
 void DirectionDistanceDialog::create() {
-    const std::string name = cogo::upperName(toRecordText(m_newName->text()));
-    if (name.empty() || m_newN->isEmptyValue() || m_newE->isEmptyValue()) {
-        return;
-    }
-    if (job().nameTaken(name)) {
-        say(this, nameExists(name).toStdString());
-        m_newName->selectAll();
-        m_newName->setFocus(Qt::OtherFocusReason);
+    const std::optional<std::string> name = nameToCreate();
+    if (!name) {
         return;
     }
     const cogo::Point base = m_base->point();
@@ -827,14 +852,14 @@ void DirectionDistanceDialog::create() {
     const double hd = m_hd->value();
     const double vd = values::isEmpty(base.Z) ? values::kEmpty : m_vd->value();
     cogo::Point created;
-    created.name = name;
+    created.name = *name;
     created.found = true;
-    created.N = m_newN->value();
-    created.E = m_newE->value();
-    created.Z = m_newZ->value();
-    created.code = toRecordText(m_newCode->text());
+    created.N = m_new.N->value();
+    created.E = m_new.E->value();
+    created.Z = m_new.Z->value();
+    created.code = toRecordText(m_new.code->text());
     const std::vector<SurveyRecord> records = cogo::createdRecords(
-        cogo::directionDistanceComments(base, angle, hd, vd, job().valueFormat()), name, created.N,
+        cogo::directionDistanceComments(base, angle, hd, vd, job().valueFormat()), *name, created.N,
         created.E, created.Z, created.code);
     if (!job().append(records)) {
         return;
@@ -845,13 +870,8 @@ void DirectionDistanceDialog::create() {
         m_base->setPoint(created);
         m_previous->setEnabled(true);
     }
-    m_newName->clear();
-    m_newN->clearValue();
-    m_newE->clearValue();
-    m_newZ->clearValue();
-    m_newCode->clear();
-    m_create->setEnabled(false);
-    m_create->setDefault(false);
+    m_new.name->clear();
+    clearCreated();
     m_result = false;
     m_angle->setFocus(Qt::OtherFocusReason);
 }
@@ -989,17 +1009,7 @@ IntersectionDialog::IntersectionDialog(JobDocument& document, RecordView& view,
 
     auto* newBox = new QGroupBox(QStringLiteral("New Point"));
     auto* newGrid = new QGridLayout(newBox);
-    m_newName = nameField();
-    m_newN = valueField(ValueKind::Coordinate);
-    m_newE = valueField(ValueKind::Coordinate);
-    m_newZ = valueField(ValueKind::Coordinate);
-    m_newCode = new ValueEdit;
-    m_newCode->setMaxLength(sizeof(SurveyRecord::Code) - 1);
-    readOnly(m_newN);
-    readOnly(m_newE);
-    placeNewPoint(newGrid, 0, m_newName, m_newN, m_newE, m_newZ, m_newCode, order);
-    m_create = button("Create");
-    m_create->setEnabled(false);
+    addNewPoint(newGrid);
     m_solutionBox = new QGroupBox(QStringLiteral("Select Solution"));
     m_a = new QRadioButton(QStringLiteral("A"));
     m_b = new QRadioButton(QStringLiteral("B"));
@@ -1011,7 +1021,7 @@ IntersectionDialog::IntersectionDialog(JobDocument& document, RecordView& view,
     auto* side = new QVBoxLayout;
     side->addWidget(m_solutionBox);
     side->addStretch();
-    side->addWidget(m_create);
+    side->addWidget(m_new.create);
     newGrid->addLayout(side, 0, 2, 5, 1);
     newGrid->setColumnStretch(1, 1);
 
@@ -1026,10 +1036,10 @@ IntersectionDialog::IntersectionDialog(JobDocument& document, RecordView& view,
         chain.insert(chain.end(), point.begin(), point.end());
         chain.insert(chain.end(), {o.value, o.angleOffset, o.offset});
     }
-    chain.insert(chain.end(), {m_newName, m_newZ, m_newCode});
+    chain.insert(chain.end(), {m_new.name, m_new.Z, m_new.code});
     setChain(chain);
 
-    connect(m_create, &QPushButton::clicked, this, &IntersectionDialog::create);
+    connect(m_new.create, &QPushButton::clicked, this, &IntersectionDialog::create);
     connect(m_a, &QRadioButton::toggled, this, [this](bool) { showSolution(); });
     recompute();
     object(0).point->nameEdit().setFocus(Qt::OtherFocusReason);
@@ -1200,11 +1210,11 @@ cogo::IntersectionObject IntersectionDialog::geometry(int k) const {
 
 void IntersectionDialog::recompute() {
     m_solutionBox->setEnabled(false);
-    m_newN->clearValue();
-    m_newE->clearValue();
-    m_newZ->clearValue();
-    m_create->setEnabled(false);
-    m_create->setDefault(false);
+    m_new.N->clearValue();
+    m_new.E->clearValue();
+    m_new.Z->clearValue();
+    m_new.create->setEnabled(false);
+    m_new.create->setDefault(false);
     m_solutions = {};
     const cogo::IntersectionObject first = geometry(0);
     const cogo::IntersectionObject second = geometry(1);
@@ -1220,8 +1230,8 @@ void IntersectionDialog::recompute() {
         m_a->setChecked(true);
     }
     showSolution();
-    m_newZ->setValue(first.point.Z);
-    m_create->setEnabled(true);
+    m_new.Z->setValue(first.point.Z);
+    m_new.create->setEnabled(true);
 }
 
 void IntersectionDialog::showSolution() {
@@ -1230,15 +1240,8 @@ void IntersectionDialog::showSolution() {
     }
     const cogo::Vector2 shown =
         m_solutions.count == 2 && m_b->isChecked() ? m_solutions.b : m_solutions.a;
-    m_newN->setValue(shown.y);
-    m_newE->setValue(shown.x);
-}
-
-void IntersectionDialog::endOfChain(QWidget* from, bool) {
-    if (from == m_newCode && m_create->isEnabled()) {
-        m_create->setDefault(true);
-        m_create->setFocus(Qt::TabFocusReason);
-    }
+    m_new.N->setValue(shown.y);
+    m_new.E->setValue(shown.x);
 }
 
 void IntersectionDialog::selectTwoPointsOpen(bool open) {
@@ -1249,29 +1252,18 @@ void IntersectionDialog::selectTwoPointsOpen(bool open) {
 }
 
 void IntersectionDialog::create() {
-    const std::string name = cogo::upperName(toRecordText(m_newName->text()));
-    if (name.empty() || m_newN->isEmptyValue() || m_newE->isEmptyValue()) {
-        return;
-    }
-    if (job().nameTaken(name)) {
-        say(this, nameExists(name).toStdString());
-        m_newName->selectAll();
-        m_newName->setFocus(Qt::OtherFocusReason);
+    const std::optional<std::string> name = nameToCreate();
+    if (!name) {
         return;
     }
     const std::vector<SurveyRecord> records = cogo::createdRecords(
-        cogo::intersectionComments(geometry(0), geometry(1), job().valueFormat()), name,
-        m_newN->value(), m_newE->value(), m_newZ->value(), toRecordText(m_newCode->text()));
+        cogo::intersectionComments(geometry(0), geometry(1), job().valueFormat()), *name,
+        m_new.N->value(), m_new.E->value(), m_new.Z->value(), toRecordText(m_new.code->text()));
     if (!job().append(records)) {
         return;
     }
     guardEnter();
-    m_newCode->clear();
-    m_newN->clearValue();
-    m_newE->clearValue();
-    m_newZ->clearValue();
-    m_create->setEnabled(false);
-    m_create->setDefault(false);
+    clearCreated();
 }
 
 }  // namespace linvale::app

@@ -27,6 +27,8 @@
 #include "record_view.h"
 #include "value_edit.h"
 
+class QGridLayout;
+
 namespace linvale::app {
 
 // One job as the COGO tools see it: its points by name or picked record, the
@@ -255,6 +257,31 @@ class CogoToolDialog : public CogoDialog {
 
   protected:
     using CogoDialog::CogoDialog;
+
+    // The "New Point" fields of Point Direction Distance and Intersection:
+    // the name, N and E (shown only), Z, the code and Create.
+    struct NewPointFields {
+        ValueEdit* name = nullptr;
+        ValueEdit* N = nullptr;
+        ValueEdit* E = nullptr;
+        ValueEdit* Z = nullptr;
+        ValueEdit* code = nullptr;
+        QPushButton* create = nullptr;
+    };
+    // Makes them, placed in `grid` from its first row in the job's
+    // coordinate order (Create is left for the tool to place).
+    void addNewPoint(QGridLayout* grid);
+    // The name Create stores, or nothing: an empty name or an empty N or E
+    // does nothing, a name the job holds is said and its text selected.
+    std::optional<std::string> nameToCreate();
+    // After a Create: N, E, Z and the code emptied, Create disabled.
+    void clearCreated();
+    // Enter or Down in the code field: Create takes the focus and becomes
+    // the default button (a tool without new point goes round its fields).
+    void endOfChain(QWidget* from, bool enter) override;
+
+    NewPointFields m_new;
+
     // Opens Select 2 Points with `firstName` as its first point (or shows
     // the one open); `done` gets a successful result, then the tool
     // recomputes.
@@ -287,16 +314,15 @@ class DirectionDistanceDialog : public CogoToolDialog {
     QRadioButton& radial() { return *m_radial; }
     QRadioButton& continuous() { return *m_continuous; }
     QPushButton& previousButton() { return *m_previous; }
-    ValueEdit& newName() { return *m_newName; }
-    ValueEdit& newN() { return *m_newN; }
-    ValueEdit& newE() { return *m_newE; }
-    ValueEdit& newZ() { return *m_newZ; }
-    QLineEdit& newCode() { return *m_newCode; }
-    QPushButton& createButton() { return *m_create; }
+    ValueEdit& newName() { return *m_new.name; }
+    ValueEdit& newN() { return *m_new.N; }
+    ValueEdit& newE() { return *m_new.E; }
+    ValueEdit& newZ() { return *m_new.Z; }
+    QLineEdit& newCode() { return *m_new.code; }
+    QPushButton& createButton() { return *m_new.create; }
 
   protected:
     void recompute() override;
-    void endOfChain(QWidget* from, bool enter) override;
     void selectTwoPointsOpen(bool open) override;
 
   private:
@@ -313,12 +339,6 @@ class DirectionDistanceDialog : public CogoToolDialog {
     QRadioButton* m_radial;
     QRadioButton* m_continuous;
     QPushButton* m_previous;
-    ValueEdit* m_newName;
-    ValueEdit* m_newN;
-    ValueEdit* m_newE;
-    ValueEdit* m_newZ;
-    ValueEdit* m_newCode;
-    QPushButton* m_create;
     bool m_result = false;
     bool m_selecting = false;
     frontend::cogo::Point m_previousBase;
@@ -393,19 +413,18 @@ class IntersectionDialog : public CogoToolDialog {
     frontend::cogo::IntersectionObject geometry(int k) const;
     const std::vector<double>& angleOffsetValues() const { return m_angleOffsetValues; }
 
-    ValueEdit& newName() { return *m_newName; }
-    ValueEdit& newN() { return *m_newN; }
-    ValueEdit& newE() { return *m_newE; }
-    ValueEdit& newZ() { return *m_newZ; }
-    QLineEdit& newCode() { return *m_newCode; }
-    QPushButton& createButton() { return *m_create; }
+    ValueEdit& newName() { return *m_new.name; }
+    ValueEdit& newN() { return *m_new.N; }
+    ValueEdit& newE() { return *m_new.E; }
+    ValueEdit& newZ() { return *m_new.Z; }
+    QLineEdit& newCode() { return *m_new.code; }
+    QPushButton& createButton() { return *m_new.create; }
     QGroupBox& solutionBox() { return *m_solutionBox; }
     QRadioButton& solutionA() { return *m_a; }
     QRadioButton& solutionB() { return *m_b; }
 
   protected:
     void recompute() override;
-    void endOfChain(QWidget* from, bool enter) override;
     void selectTwoPointsOpen(bool open) override;
 
   private:
@@ -419,12 +438,6 @@ class IntersectionDialog : public CogoToolDialog {
 
     std::array<Object, 2> m_objects;
     std::vector<double> m_angleOffsetValues;
-    ValueEdit* m_newName;
-    ValueEdit* m_newN;
-    ValueEdit* m_newE;
-    ValueEdit* m_newZ;
-    ValueEdit* m_newCode;
-    QPushButton* m_create;
     QGroupBox* m_solutionBox;
     QRadioButton* m_a;
     QRadioButton* m_b;

@@ -1239,9 +1239,7 @@ class CogoRun {
 
     // JSON pieces.
     void number(std::string& out, std::string_view key, double value) const {
-        out += ", ";
-        appendJsonString(out, key);
-        out += ": ";
+        appendJsonKey(out, key);
         if (frontend::values::isEmpty(value)) {
             out += "null";
         } else {
@@ -1249,9 +1247,7 @@ class CogoRun {
         }
     }
     void text(std::string& out, std::string_view key, std::string_view value) const {
-        out += ", ";
-        appendJsonString(out, key);
-        out += ": ";
+        appendJsonKey(out, key);
         appendJsonString(out, value);
     }
     // A field's text; the output's texts are bytes shown as code points, so

@@ -22,14 +22,6 @@ void appendReal(std::string& out, double value) {
     }
 }
 
-void appendKey(std::string& out, const char* key, bool first = false) {
-    if (!first) {
-        out += ", ";
-    }
-    appendJsonString(out, key);
-    out += ": ";
-}
-
 void appendAttributes(std::string& out, const std::vector<tagsmith::CodeListAttr>& attributes) {
     out += '[';
     for (std::size_t i = 0; i < attributes.size(); ++i) {
@@ -38,17 +30,17 @@ void appendAttributes(std::string& out, const std::vector<tagsmith::CodeListAttr
             out += ", ";
         }
         out += '{';
-        appendKey(out, "type", true);
+        appendJsonKey(out, "type", true);
         out += std::to_string(attr.type);
-        appendKey(out, "name");
+        appendJsonKey(out, "name");
         appendJsonString(out, attr.name);
-        appendKey(out, "text");
+        appendJsonKey(out, "text");
         appendJsonString(out, attr.text);
-        appendKey(out, "extra");
+        appendJsonKey(out, "extra");
         appendJsonString(out, attr.extra);
-        appendKey(out, "value");
+        appendJsonKey(out, "value");
         appendJsonString(out, attr.value);
-        appendKey(out, "children");
+        appendJsonKey(out, "children");
         appendAttributes(out, attr.children);
         out += '}';
     }
@@ -58,55 +50,55 @@ void appendAttributes(std::string& out, const std::vector<tagsmith::CodeListAttr
 std::string nodeJson(int depth, const tagsmith::CodeListNode& node) {
     const tagsmith::CodeListItem& item = node.item;
     std::string out = "{";
-    appendKey(out, "depth", true);
+    appendJsonKey(out, "depth", true);
     out += std::to_string(depth);
-    appendKey(out, "label");
+    appendJsonKey(out, "label");
     appendJsonString(out, node.label);
-    appendKey(out, "type");
+    appendJsonKey(out, "type");
     out += std::to_string(item.type);
-    appendKey(out, "text1");
+    appendJsonKey(out, "text1");
     appendJsonString(out, item.firstText);
-    appendKey(out, "text2");
+    appendJsonKey(out, "text2");
     appendJsonString(out, item.secondText);
-    appendKey(out, "text3");
+    appendJsonKey(out, "text3");
     appendJsonString(out, item.thirdText);
-    appendKey(out, "attrs");
+    appendJsonKey(out, "attrs");
     appendAttributes(out, item.attributes);
-    appendKey(out, "chartix");
+    appendJsonKey(out, "chartix");
     out += std::to_string(item.chartixKind);
-    appendKey(out, "mapref");
+    appendJsonKey(out, "mapref");
     appendJsonString(out, item.MapRef);
-    appendKey(out, "ignore");
+    appendJsonKey(out, "ignore");
     out += std::to_string(item.ignoreCode);
-    appendKey(out, "layer");
+    appendJsonKey(out, "layer");
     appendJsonString(out, item.Layer);
-    appendKey(out, "size_type");
+    appendJsonKey(out, "size_type");
     out += std::to_string(item.SizeType);
-    appendKey(out, "paper");
+    appendJsonKey(out, "paper");
     appendReal(out, item.paperSize);
-    appendKey(out, "ground");
+    appendJsonKey(out, "ground");
     appendReal(out, item.groundSize);
-    appendKey(out, "scale");
+    appendJsonKey(out, "scale");
     appendReal(out, item.scaleSize);
-    appendKey(out, "line_type");
+    appendJsonKey(out, "line_type");
     out += std::to_string(item.LineType);
-    appendKey(out, "pline_type");
+    appendJsonKey(out, "pline_type");
     out += std::to_string(item.PlineType);
-    appendKey(out, "smooth");
+    appendJsonKey(out, "smooth");
     out += std::to_string(item.Smooth);
-    appendKey(out, "res_int");
+    appendJsonKey(out, "res_int");
     for (std::size_t i = 0; i < 4; ++i) {
         out += i == 0 ? "[" : ", ";
         out += std::to_string(item.reservedIntegers[i]);
     }
     out += ']';
-    appendKey(out, "res_real");
+    appendJsonKey(out, "res_real");
     for (std::size_t i = 0; i < 4; ++i) {
         out += i == 0 ? "[" : ", ";
         appendReal(out, item.reservedReals[i]);
     }
     out += ']';
-    appendKey(out, "res_text");
+    appendJsonKey(out, "res_text");
     for (std::size_t i = 0; i < 4; ++i) {
         out += i == 0 ? "[" : ", ";
         appendJsonString(out, item.reservedTexts[i]);
@@ -145,25 +137,25 @@ std::vector<std::string> codeRecordsJson(const tagsmith::CodeList& list) {
         TsmCodeRecord record{};
         tagsmith::fillCodeRecord(*item, record);
         std::string out = "{";
-        appendKey(out, "kind", true);
+        appendJsonKey(out, "kind", true);
         appendLetter(out, record.Kind);
-        appendKey(out, "code");
+        appendJsonKey(out, "code");
         appendJsonString(out, record.Code);
-        appendKey(out, "mapref");
+        appendJsonKey(out, "mapref");
         appendJsonString(out, record.MapRef);
-        appendKey(out, "size");
+        appendJsonKey(out, "size");
         appendReal(out, record.Size);
-        appendKey(out, "size_type");
+        appendJsonKey(out, "size_type");
         appendLetter(out, record.SizeType);
-        appendKey(out, "ignore");
+        appendJsonKey(out, "ignore");
         out += std::to_string(record.IgnoreCode);
-        appendKey(out, "layer");
+        appendJsonKey(out, "layer");
         appendJsonString(out, record.Layer);
-        appendKey(out, "line_style");
+        appendJsonKey(out, "line_style");
         appendLetter(out, record.LineStyle);
-        appendKey(out, "dim");
+        appendJsonKey(out, "dim");
         appendLetter(out, record.PlineDim);
-        appendKey(out, "smooth");
+        appendJsonKey(out, "smooth");
         out += std::to_string(record.Smooth);
         out += '}';
         lines.push_back(std::move(out));

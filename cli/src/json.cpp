@@ -17,12 +17,8 @@ class ObjectWriter {
     ObjectWriter& operator=(const ObjectWriter&) = delete;
 
     void key(std::string_view name) {
-        if (!m_first) {
-            m_out += ", ";
-        }
+        appendJsonKey(m_out, name, m_first);
         m_first = false;
-        appendJsonString(m_out, name);
-        m_out += ": ";
     }
     void integer(std::string_view name, long long value) {
         key(name);
@@ -71,6 +67,14 @@ void appendJsonString(std::string& out, std::string_view text) {
         }
     }
     out += '"';
+}
+
+void appendJsonKey(std::string& out, std::string_view key, bool first) {
+    if (!first) {
+        out += ", ";
+    }
+    appendJsonString(out, key);
+    out += ": ";
 }
 
 std::string recordJson(const SurveyRecord& r) {

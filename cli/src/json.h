@@ -15,6 +15,9 @@ void appendJsonNumber(std::string& out, double value);
 // bytes 0x80 to 0xFF as \u0080 to \u00FF (one code point per byte).
 void appendJsonString(std::string& out, std::string_view text);
 
+// The key of an object's member, with the ", " before it unless `first`.
+void appendJsonKey(std::string& out, std::string_view key, bool first = false);
+
 // {"SC": 2, "PtNum": "101", ...} with the 20 fields in record order.
 std::string recordJson(const SurveyRecord& record);
 // {"name": ..., "id": ..., "N": ..., "E": ..., "Z": ..., "type": ..., "code": ...}

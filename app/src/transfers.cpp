@@ -25,7 +25,13 @@ bool sameFile(const std::string& a, const std::string& b) {
     if (fs::equivalent(a, b, ec)) {
         return true;
     }
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+    // Files not there yet: the same path once links and dots are resolved
+    // (a path that cannot be resolved names no file of the other).
+    std::error_code ecA;
+    std::error_code ecB;
+    const fs::path first = fs::weakly_canonical(a, ecA);
+    const fs::path second = fs::weakly_canonical(b, ecB);
+    return !ecA && !ecB && first == second;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // linvale-cli with code list files: the file as stored, the codes as a host
 // reads them, and the refusal of damaged files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -366,19 +364,9 @@ TEST_F(CodesCliFiles, ExportRefusals) {
 }
 
 constexpr char kXon = 0x11;
-constexpr char kXoff = 0x13;
-// The instrument pauses the port before the upload opens it: the port
-// obeys XON/XOFF already, as it will once the upload has set it up.
+// The instrument pauses the port before the upload opens it.
 void pauseBeforeUpload(linvale::test::SimulatedInstrument& instrument) {
-    const int fd = ::open(instrument.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios config{};
-    ::tcgetattr(fd, &config);
-    config.c_iflag |= IXON;
-    config.c_cc[VSTART] = kXon;
-    config.c_cc[VSTOP] = kXoff;
-    ::tcsetattr(fd, TCSANOW, &config);
-    ::close(fd);
-    instrument.send(std::string(1, kXoff));
+    instrument.holdWithXoff();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -2,8 +2,6 @@
 // headless: the upload over a pseudo-terminal, the Export CodeList window,
 // the Export command by target, the Default window's messages in order and
 // the layer-name rule.
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -83,15 +81,7 @@ CodeList siteList(const std::string& directory, std::int32_t target) {
 
 // The instrument holds the port still until it sends XON.
 void pauseBeforeUpload(linvale::test::SimulatedInstrument& instrument) {
-    const int fd = ::open(instrument.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios config{};
-    ::tcgetattr(fd, &config);
-    config.c_iflag |= IXON;
-    config.c_cc[VSTART] = kXon;
-    config.c_cc[VSTOP] = kXoff;
-    ::tcsetattr(fd, TCSANOW, &config);
-    ::close(fd);
-    instrument.send(std::string(1, kXoff));
+    instrument.holdWithXoff();
     QTest::qWait(100);
 }
 

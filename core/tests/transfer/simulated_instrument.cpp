@@ -1,5 +1,6 @@
 #include "transfer/simulated_instrument.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -172,6 +173,20 @@ std::string SimulatedInstrument::collected() const {
 std::vector<std::string> SimulatedInstrument::received() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_received;
+}
+
+void SimulatedInstrument::holdWithXoff() {
+    constexpr char kXon = 0x11;
+    constexpr char kXoff = 0x13;
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios config{};
+    ::tcgetattr(fd, &config);
+    config.c_iflag |= IXON;
+    config.c_cc[VSTART] = kXon;
+    config.c_cc[VSTOP] = kXoff;
+    ::tcsetattr(fd, TCSANOW, &config);
+    ::close(fd);
+    send(std::string(1, kXoff));
 }
 
 void SimulatedInstrument::hangUp() {

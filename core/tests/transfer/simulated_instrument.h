@@ -44,6 +44,10 @@ class SimulatedInstrument {
     // Whether the port is set up with software flow control (IXON or
     // IXOFF), as the next program to open it would find it.
     bool softwareFlowControl() const;
+    // Stops the line with XOFF before the port under test is opened: the
+    // port is set to obey XON/XOFF on output already, as a port set up for
+    // software flow control will; XON (send) lets it go on.
+    void holdWithXoff();
     // Closes the master side: the port sees a hang-up.
     void hangUp();
     // Waits for the player or responder thread to end.

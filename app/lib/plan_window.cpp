@@ -41,6 +41,7 @@ PlanWindow::PlanWindow(int job, bool metricUnits, QWidget* parent)
     tools->addWidget(&m_codes);
     tools->addWidget(new QLabel(QStringLiteral("Colours:")));
     m_colours.addItems({QStringLiteral("By Type"), QStringLiteral("By Code")});
+    m_colours.setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tools->addWidget(&m_colours);
     tools->addStretch(1);
     auto* print = new QPushButton(QStringLiteral("Print..."));

@@ -1010,7 +1010,9 @@ void MainWindow::planView() {
     QMdiSubWindow* sub = m_area.addSubWindow(plan);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(QStringLiteral("Plan - ") + fromStd(job.title));
-    sub->resize(std::max(480, m_area.width() / 2), std::max(360, m_area.height() * 2 / 3));
+    // Wide enough for the plan's buttons, else half the work area.
+    sub->resize(std::max(sub->sizeHint().width(), m_area.width() / 2),
+                std::max(360, m_area.height() * 2 / 3));
     existing = sub;
     sub->show();
     plan->refresh(job.recordCount);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "artefacts.h"
 #include "cli.h"
 #include "cogo_dialogs.h"
 #include "commands.h"
@@ -799,9 +800,7 @@ void CogoTest::badInputWritesNothingWithoutAResult() {
 }
 
 void CogoTest::pictures() {
-    const QString folder = qEnvironmentVariableIsSet("LINVALE_TEST_ARTEFACTS")
-                               ? qEnvironmentVariable("LINVALE_TEST_ARTEFACTS")
-                               : QDir::current().filePath(QStringLiteral("cogo-artefacts"));
+    const QString folder = artefactFolder();
     QVERIFY(QDir().mkpath(folder));
     Fixture f(0, true);
     DirectionDistanceDialog d(*f.document, *f.view, QStringLiteral("lot.lvj"));

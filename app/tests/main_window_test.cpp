@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "application.h"
+#include "artefacts.h"
 #include "cli.h"
 #include "cogo_dialogs.h"
 #include "linvale/frontend/app_settings.h"
@@ -350,8 +351,10 @@ void MainWindowTest::planFollowsTheJob() {
     QVERIFY(insertNewRecord(job->document(), job->view(), extra, LV_SC_MP, run) >= 0);
     QTRY_COMPARE(plan->view().plan().points.size(), std::size_t{4});
 
-    plan->resize(600, 400);
+    plan->parentWidget()->resize(640, 480);
     plan->view().zoomToExtents();
+    QVERIFY(QDir().mkpath(artefactFolder()));
+    QVERIFY(plan->grab().save(artefactFolder() + QStringLiteral("/plan.png")));
     QVERIFY(plan->exportPdf(QString::fromStdString(p.path("plan.pdf")), 500));
     QVERIFY(plan->exportSvg(QString::fromStdString(p.path("plan.svg")), 500));
     const std::string pdf = readFile(p.path("plan.pdf"));

@@ -2,9 +2,7 @@
 // a page rendered with pdftoppm (kept as a picture of the report), the
 // print and preview commands with their range choices, a PDF that cannot
 // be written, a job with nothing to print, and the Page Setup dialog.
-//
-// The rendered page goes to $LINVALE_TEST_ARTEFACTS when it is set, else
-// to "report-artefacts" in the test's working folder.
+// The rendered page is kept among the tests' artefacts.
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -31,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "artefacts.h"
 #include "job_document.h"
 #include "linvale/platform/settings_store.h"
 #include "linvale/platform/ui_host.h"
@@ -43,6 +42,7 @@ using namespace linvale;
 using namespace linvale::app;
 using frontend::PageSetupForm;
 using frontend::ReportStyle;
+using linvale::app::test::artefactFolder;
 using linvale::app::test::ScriptedReportDialogs;
 
 class ReportTest : public QObject {
@@ -193,13 +193,6 @@ int pdfPages(const QString& pdf) {
         }
     }
     return -1;
-}
-
-// Where the pictures and files of the report are kept for people to look at.
-QString artefactFolder() {
-    return qEnvironmentVariableIsSet("LINVALE_TEST_ARTEFACTS")
-               ? qEnvironmentVariable("LINVALE_TEST_ARTEFACTS")
-               : QDir::current().filePath(QStringLiteral("report-artefacts"));
 }
 
 QString today() {

@@ -106,6 +106,16 @@ class Host {
         (void)index;
         (void)count;
     }
+    // An open-file window titled `title` with the file-type filter `filter`
+    // ("Quarn Files (*.raw *.lvj);;All Files (*)"): the chosen file, or an
+    // empty path when none was chosen. The default chooses none.
+    virtual std::string openFileName(LvWindow* owner, std::string_view title,
+                                     std::string_view filter) {
+        (void)owner;
+        (void)title;
+        (void)filter;
+        return {};
+    }
 };
 
 // Answers without asking: each box's default button, the dialog's

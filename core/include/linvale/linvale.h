@@ -509,6 +509,38 @@ LINVALE_API int RaptorAConv2(JobSettings* settings, const char* base, int job, c
 LINVALE_API int NExportToRaptorADB(int fileType, const char* coordPath, const char* base,
                                    JobSettings* settings);
 
+/* ---- Pre-installed sets --------------------------------------------------- */
+
+/*
+ * The job sets of the VX-J, VX-K and VX-L pre-installed software, through
+ * the pre-installed set library (prelink/prelink.h). A set is named by its
+ * base path; the temporary file "LVJ~~TMP.TMP" lives in the "Dir"/"App"
+ * folder (made when missing; the temporary folder when the setting is
+ * empty) and is removed again.
+ */
+
+/* Converts the set named by `setPath` (any of its files or its base path:
+ * the extension of the file name is dropped) into the raw text file
+ * "LVJ~~TMP.TMP", whose path goes to `rawPath` (257 bytes), for the caller
+ * to read as file type 15 and remove; the set's units, vertical angle zero,
+ * scale and C&R corrections, coordinate order and zero azimuth replace
+ * those of `settings`. Returns 1; -13 a member is missing, short or
+ * damaged; -7 another version; 0 any other failure. A failed conversion
+ * leaves no raw file and `settings` as they were. */
+LINVALE_API int ConvPreInstToQRFByFile(JobSettings* settings, const char* setPath, char* rawPath);
+/* The same conversion into memory, for its status only: 1, -13 or 0. */
+LINVALE_API int ConvPreInstToQRFByPtr(JobSettings* settings, const char* setPath);
+/* Exports the coordinates of `job` (active, selected records of the types
+ * SS, CP, SO, RE, CC, UP, MP, MC and UC that have coordinates) into the set
+ * at `base` (extended when it exists) through a coordinate file. Returns 1;
+ * otherwise the library's code (-14, -15, -16, -17, -18, -7, -8 ... -11),
+ * or 0 when the temporary file cannot be written. */
+LINVALE_API int ConvQRFToPreInstByFile(JobSettings* settings, const char* base, int job,
+                                       const int* selection);
+/* The same through line slots: 1 done, 0 failed. */
+LINVALE_API int ConvQRFToPreInstByPtr(JobSettings* settings, int job, const char* base,
+                                      const int* selection);
+
 /* ---- Units ------------------------------------------------------------- */
 
 /* A value in the angle unit 'D' (packed degrees), 'G', 'L' or 'M' in

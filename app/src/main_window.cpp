@@ -1318,6 +1318,7 @@ void MainWindow::exportJob() {
             exported.recordCount = job.recordCount;
             exported.selection = selection;
             exported.settings = job.settings;
+            exported.jobPath = job.path;
             frontend::applyExportOptions(exported, *format, m_settings.exportOptions);
             exported.table = std::span<const CoordTbl>(job.table.get(),
                                                        static_cast<std::size_t>(job.tableCount));

@@ -891,6 +891,7 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     request.delimiter = choices.delimiter;
     request.dxf = choices.dxf;
     request.table = table;
+    request.jobPath = input;
     CliHost host(DuplicatePolicy{}, context.in, context.err, false);
     const InstalledHost installed(host);
     const frontend::ExportOutcome outcome = frontend::runExport(format, request);
@@ -904,6 +905,12 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
             }
             return kExitOk;
         case frontend::ExportResult::Failed:
+            // The MOSS plug-in's status has the program's own message.
+            if (format.route == frontend::ExportRoute::Moss) {
+                throw OperationError(outcome.message, outcome.code != 0
+                                                          ? std::optional<int>(outcome.code)
+                                                          : std::nullopt);
+            }
             if (outcome.code != 0 && (format.route == frontend::ExportRoute::RaptorA ||
                                       format.route == frontend::ExportRoute::RaptorB)) {
                 throw OperationError(frontend::databaseErrorText(outcome.code), outcome.code);

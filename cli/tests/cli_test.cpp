@@ -927,8 +927,6 @@ TEST_F(CliTest, ConvertersNotBuiltYetAreRefused) {
     const Case cases[] = {
         {{"dump", path("SITE.DBM"), "--format", "preinst"},
          "The VX-H Pre-Installed Software import is not available yet."},
-        {{"export", job, "--format", "moss", "-o", out},
-         "The MOSS Format export is not available yet."},
         {{"export", job, "--format", "preinst", "-o", out},
          "The VX-H Pre-Installed DB export is not available yet."},
     };

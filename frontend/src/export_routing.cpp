@@ -6,6 +6,7 @@
 
 #include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_refusals.h"
+#include "linvale/frontend/moss_export.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/platform/text.h"
 
@@ -61,7 +62,7 @@ const std::vector<ExportFormat>& exportFormats() {
         {"Civilsoft Format", 139, 1, 16, Civilsoft},
         {"TRPS", 100, 1, 4, Sdr2x},
         {"Land Soft - Topocomp", 116, 1, 16, LandSoft},
-        {"MOSS Format", 32796, 0, 32, NotAvailable},
+        {"MOSS Format", 32796, 0, 32, Moss},
     };
     return formats;
 }
@@ -220,6 +221,8 @@ ExportOutcome runExport(const ExportFormat& format, const ExportRequest& request
             status = exportDatabase(database);
             break;
         }
+        case ExportRoute::Moss:
+            return exportMoss(request, selection);
         case ExportRoute::NotAvailable:
             break;
     }

@@ -346,7 +346,7 @@ TEST(ExportFormats, TheExportFiltersOrderIdsCriteriaAndRoutes) {
         {"Civilsoft Format", 139, 1, 16, Civilsoft},
         {"TRPS", 100, 1, 4, Sdr2x},
         {"Land Soft - Topocomp", 116, 1, 16, LandSoft},
-        {"MOSS Format", 32796, 0, 32, NotAvailable},
+        {"MOSS Format", 32796, 0, 32, Moss},
     };
     const std::vector<ExportFormat>& formats = exportFormats();
     ASSERT_EQ(formats.size(), std::size(expected));
@@ -689,7 +689,7 @@ TEST_F(ExportRouting, ExportConvertersNotBuiltAnswerNotAvailable) {
         return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator{});
     };
     const auto before = files();
-    for (const char* name : {"VX-H Pre-Installed DB", "MOSS Format"}) {
+    for (const char* name : {"VX-H Pre-Installed DB"}) {
         SCOPED_TRACE(name);
         const ExportRequest r = request("site.out");
         const ExportOutcome outcome = runExport(*findExportFormat(name), r);

@@ -29,6 +29,7 @@ enum class ExportRoute {
     CoordinateList,     // ExportToASCII: linvale-cli's plain list, not in the Export filter
     RaptorA,            // a field-software database of the RaptorA model (exportDatabase)
     RaptorB,            // one of the RaptorB model
+    Moss,               // the MOSS plug-in (exportMoss)
     NotAvailable,       // its converter is not built yet: the export is refused
 };
 
@@ -90,6 +91,8 @@ struct ExportRequest {
     DxfExportOptions dxf{};
     // SoftDesk Field Book: the job's coordinate table (from ReprocessEx).
     std::span<const CoordTbl> table;
+    // MOSS: the job's file, which its message of an unreadable input names.
+    std::filesystem::path jobPath;
 };
 
 enum class ExportResult {

@@ -1135,7 +1135,8 @@ void MainWindow::importJob() {
                 }
                 return imported.code < 0 ? imported.code : -1;
             }
-            if (format->route == frontend::ImportRoute::Database) {
+            if (format->route == frontend::ImportRoute::Database ||
+                format->route == frontend::ImportRoute::PreInstalled) {
                 // The database's raw text goes with the downloads.
                 frontend::keepRawInDownload(*target);
             }
@@ -1327,8 +1328,10 @@ void MainWindow::exportJob() {
         });
     if (result == static_cast<int>(frontend::ExportResult::Done)) {
         say(this, text::kExportComplete.text);
-    } else if (result == static_cast<int>(frontend::ExportResult::Failed) ||
-               result == static_cast<int>(frontend::ExportResult::NotAvailable)) {
+    } else if ((result == static_cast<int>(frontend::ExportResult::Failed) ||
+                result == static_cast<int>(frontend::ExportResult::NotAvailable)) &&
+               !outcome.message.empty()) {
+        // A pre-installed set's failure without a text of its own shows none.
         say(this, outcome.message, ui::Icon::Warning);
     }
     updateActions();

@@ -15,6 +15,7 @@
 #include "cogo_dialogs.h"
 #include "linvale/frontend/app_settings.h"
 #include "linvale/frontend/database_routing.h"
+#include "linvale/frontend/preinst_routing.h"
 #include "linvale/platform/text.h"
 #include "main_window.h"
 #include "plan_window.h"
@@ -67,7 +68,7 @@ class MainWindowTest : public QObject {
     void openJobAndTheRecentList();
     void failedAndEmptyLoadsReleaseTheSlot();
     void importTargetCheck();
-    void importOfAFormatNotBuiltYet();
+    void preInstalledSetsBothWays();
     void fieldDatabasesBothWays();
     void asciiImportCountsInvalidLines();
     void failedSaveKeepsTheJobOpen();
@@ -499,17 +500,70 @@ void MainWindowTest::importTargetCheck() {
              "only the job of the target was closed");
 }
 
-void MainWindowTest::importOfAFormatNotBuiltYet() {
+void MainWindowTest::preInstalledSetsBothWays() {
     Program p;
-    writeFile(p.path("field.qjb"), "x");
-    const int preinstalled =
+    p.settings.dataDirectory = p.home + "/linvale/data";
+    fs::create_directories(p.settings.dataDirectory);
+    const int importType =
         frontend::filterTypeIndex(frontend::DialogFilter::ImportJob, "VX-H Pre-Installed Software");
-    QVERIFY(preinstalled > 0);
-    p.dialogs.files.push_back(app::test::chosen(p.path("field.qjb"), preinstalled));
+    QVERIFY(importType > 0);
+
+    // A file that is no set: the program's message, no job.
+    writeFile(p.path("field.qjb"), "x");
+    p.dialogs.files.push_back(app::test::chosen(p.path("field.qjb"), importType));
     p.window->trigger(command::kImportJob);
-    QVERIFY(p.said("VX-H Pre-Installed Software"));
+    QVERIFY(p.said(std::string(frontend::kIncompletePreInstalled)));
     QCOMPARE(p.openJobs(), 0);
     QVERIFY(coreSlotEmpty(0));
+
+    // The job's coordinates into a new set named up to the file name's dot.
+    writeFile(p.path("a.lvj"), kJobFile);
+    p.open(p.path("a.lvj"));
+    p.window->trigger(command::kCalculate);
+    SurveyRecord shot{};
+    GetDataFromCont(p.window->jobs().active(), 4, &shot);
+    p.host.messages.clear();
+    p.dialogs.files = {app::test::chosen(
+        p.path("site.card.qcd"),
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "VX-H Pre-Installed DB"))};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said(text::kExportComplete.text));
+    for (const char* extension : {".QJB", ".QRW", ".QCD", ".QCP", ".QCC"}) {
+        QVERIFY2(fs::exists(p.path("SITE") + extension), extension);
+    }
+
+    // And back as a job: the points come back, the raw text goes with the
+    // downloads.
+    p.host.messages.clear();
+    p.dialogs.files = {app::test::chosen(p.path("SITE.QCP"), importType)};
+    p.window->trigger(command::kImportJob);
+    QCOMPARE(p.openJobs(), 2);
+    const int slot = p.window->jobs().active();
+    bool found = false;
+    for (int i = 0; i < p.active().recordCount; ++i) {
+        SurveyRecord r{};
+        GetDataFromCont(slot, i, &r);
+        if (r.SC == LV_SC_UP && std::string(r.PtNum) == shot.PtNum) {
+            found = true;
+            QVERIFY(std::abs(r.Northing - shot.Northing) < 0.00005);
+            QVERIFY(std::abs(r.Easting - shot.Easting) < 0.00005);
+        }
+    }
+    QVERIFY(found);
+    const fs::path raw = frontend::downloadRawPath(p.active().path);
+    QVERIFY(fs::exists(raw));
+
+    // An export the set refuses shows the set's text and changes nothing.
+    const auto before = fs::last_write_time(p.path("SITE.QCD"));
+    JobSettings& settings = p.window->jobs()[slot].settings;
+    settings.zero_va = 3;
+    p.host.messages.clear();
+    p.dialogs.files = {app::test::chosen(
+        p.path("SITE.QCD"),
+        frontend::filterTypeIndex(frontend::DialogFilter::ExportJob, "VX-H Pre-Installed DB"))};
+    p.window->trigger(command::kExportJob);
+    QVERIFY(p.said("Conversion failed. The Pre-Inslalled Export cannot be performed."));
+    QCOMPARE(fs::last_write_time(p.path("SITE.QCD")), before);
 }
 
 void MainWindowTest::fieldDatabasesBothWays() {

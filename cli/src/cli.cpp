@@ -905,6 +905,13 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
             }
             return kExitOk;
         case frontend::ExportResult::Failed:
+            // A pre-installed set refused with the program's text, or with
+            // the converter's code alone.
+            if (format.route == frontend::ExportRoute::PreInstalled) {
+                throw OperationError(outcome.message.empty() ? "Pre-installed export failed."
+                                                             : oneLine(outcome.message),
+                                     outcome.code);
+            }
             // The MOSS plug-in's status has the program's own message.
             if (format.route == frontend::ExportRoute::Moss) {
                 throw OperationError(outcome.message, outcome.code != 0

@@ -6,6 +6,7 @@
 
 #include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/export_refusals.h"
+#include "linvale/frontend/preinst_routing.h"
 #include "linvale/frontend/moss_export.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/platform/text.h"
@@ -56,7 +57,7 @@ const std::vector<ExportFormat>& exportFormats() {
         {"SDR2x Format", 61226, 1, 4, Sdr2x},
         {"RaptorA Database", 61229, 1, 9, RaptorA},
         {"RaptorB Database", 122, 1, 9, RaptorB},
-        {"VX-H Pre-Installed DB", 127, 0, 16, NotAvailable},
+        {"VX-H Pre-Installed DB", 127, 0, 16, PreInstalled},
         {"TDS Format", 61227, 1, 16, Tds},
         {"SoftDesk Field Book", 61228, 1, 16, SoftDeskFieldBook},
         {"Civilsoft Format", 139, 1, 16, Civilsoft},
@@ -223,6 +224,16 @@ ExportOutcome runExport(const ExportFormat& format, const ExportRequest& request
         }
         case ExportRoute::Moss:
             return exportMoss(request, selection);
+        case ExportRoute::PreInstalled: {
+            // Above 0 is written; the set library's refusals have their texts.
+            const int result = exportPreInstalled(request.path, job, selection, settings);
+            std::string message = preInstalledExportMessage(result);
+            if (result > 0) {
+                return outcome(ExportResult::Done,
+                               message.empty() ? std::string(kExportComplete) : message);
+            }
+            return outcome(ExportResult::Failed, std::move(message), result);
+        }
         case ExportRoute::NotAvailable:
             break;
     }

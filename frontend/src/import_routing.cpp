@@ -5,6 +5,7 @@
 
 #include "linvale/frontend/database_routing.h"
 #include "linvale/frontend/file_errors.h"
+#include "linvale/frontend/preinst_routing.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/record_rows.h"
 #include "linvale/linvale.h"
@@ -70,7 +71,7 @@ const std::vector<ImportFormat>& importFormats() {
         {"VX-C Format", 61238, DataFile, LV_FILE_VXC},
         {"RaptorA Database", 61241, Database, -1},
         {"RaptorB Database", 121, Database, -1},
-        {"VX-H Pre-Installed Software", 125, NotAvailable, -1},
+        {"VX-H Pre-Installed Software", 125, PreInstalled, -1},
         {"ASCII Coordinate", 61239, Ascii, -1},
         {"Quarn Raw", 61240, DataFile, LV_FILE_RAW},
         {"VX-G Internal Data", 111, DataFile, LV_FILE_VXG_INTERNAL},
@@ -123,6 +124,8 @@ ImportOutcome runImport(const ImportFormat& format, const std::filesystem::path&
             return importAscii(source, jobPath, job, settings, fields);
         case ImportRoute::Database:
             return importDatabase(source, jobPath, job, settings);
+        case ImportRoute::PreInstalled:
+            return importPreInstalled(source, jobPath, job, settings);
         case ImportRoute::NotAvailable:
             break;
     }

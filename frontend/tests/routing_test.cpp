@@ -136,7 +136,7 @@ TEST(ImportFormats, TheImportFiltersOrderIdsAndRoutes) {
         {"VX-C Format", 61238, DataFile, 7},
         {"RaptorA Database", 61241, Database, -1},
         {"RaptorB Database", 121, Database, -1},
-        {"VX-H Pre-Installed Software", 125, NotAvailable, -1},
+        {"VX-H Pre-Installed Software", 125, PreInstalled, -1},
         {"ASCII Coordinate", 61239, Ascii, -1},
         {"Quarn Raw", 61240, DataFile, 6},
         {"VX-G Internal Data", 111, DataFile, 11},
@@ -300,28 +300,6 @@ TEST_F(Routing, AnInputWithoutRecordsIsNoData) {
     }
 }
 
-// The formats whose converters are not built keep their place in the
-// filter and say so, touching neither the slot nor any file.
-TEST_F(Routing, ImportConvertersNotBuiltAnswerNotAvailable) {
-    const fs::path source = path("SITE.DBM");
-    writeFile(source, "database bytes");
-    const fs::path job = path("site.lvj");
-    for (const char* name : {"VX-H Pre-Installed Software"}) {
-        SCOPED_TRACE(name);
-        const JobSlot slot;
-        JobSettings settings = test::metreDegrees();
-        const ImportOutcome outcome =
-            runImport(*findImportFormat(name), source, job, slot.id(), settings);
-        EXPECT_EQ(outcome.result, ImportResult::NotAvailable);
-        EXPECT_EQ(outcome.message, "The " + std::string(name) + " import is not available yet.");
-        EXPECT_EQ(outcome.records, 0);
-        EXPECT_FALSE(fs::exists(job));
-        EXPECT_EQ(slot.record(0).SC, -1) << "the slot stays empty";
-        EXPECT_TRUE(slot.inUse());
-    }
-    EXPECT_EQ(readFile(source), "database bytes");
-}
-
 // ---- Export -----------------------------------------------------------
 
 TEST(ExportFormats, TheExportFiltersOrderIdsCriteriaAndRoutes) {
@@ -340,7 +318,7 @@ TEST(ExportFormats, TheExportFiltersOrderIdsCriteriaAndRoutes) {
         {"SDR2x Format", 61226, 1, 4, Sdr2x},
         {"RaptorA Database", 61229, 1, 9, RaptorA},
         {"RaptorB Database", 122, 1, 9, RaptorB},
-        {"VX-H Pre-Installed DB", 127, 0, 16, NotAvailable},
+        {"VX-H Pre-Installed DB", 127, 0, 16, PreInstalled},
         {"TDS Format", 61227, 1, 16, Tds},
         {"SoftDesk Field Book", 61228, 1, 16, SoftDeskFieldBook},
         {"Civilsoft Format", 139, 1, 16, Civilsoft},
@@ -682,22 +660,6 @@ TEST_F(ExportRouting, TheFormatsCriteriaApplyToTheNames) {
     const std::string text = readFile(r.path);
     EXPECT_NE(text.find("08KI3456"), std::string::npos) << text;
     EXPECT_EQ(text.find("A7"), std::string::npos) << text;
-}
-
-TEST_F(ExportRouting, ExportConvertersNotBuiltAnswerNotAvailable) {
-    const auto files = [this] {
-        return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator{});
-    };
-    const auto before = files();
-    for (const char* name : {"VX-H Pre-Installed DB"}) {
-        SCOPED_TRACE(name);
-        const ExportRequest r = request("site.out");
-        const ExportOutcome outcome = runExport(*findExportFormat(name), r);
-        EXPECT_EQ(outcome.result, ExportResult::NotAvailable);
-        EXPECT_EQ(outcome.message, "The " + std::string(name) + " export is not available yet.");
-        EXPECT_FALSE(fs::exists(r.path));
-    }
-    EXPECT_EQ(files(), before);
 }
 
 // ---- The point-name check step ------------------------------------------

@@ -29,6 +29,7 @@ enum class ExportRoute {
     CoordinateList,     // ExportToASCII: linvale-cli's plain list, not in the Export filter
     RaptorA,            // a field-software database of the RaptorA model (exportDatabase)
     RaptorB,            // one of the RaptorB model
+    PreInstalled,       // a pre-installed set (exportPreInstalled)
     Moss,               // the MOSS plug-in (exportMoss)
     NotAvailable,       // its converter is not built yet: the export is refused
 };

@@ -20,6 +20,7 @@ enum class ImportRoute {
     DataFile,      // OpenDataFile with the format's file type
     Ascii,         // the ASCII coordinate import (importAsciiFile)
     Database,      // a field-software database through its raw text (importDatabase)
+    PreInstalled,  // a pre-installed set through its raw text (importPreInstalled)
     NotAvailable,  // its converter is not built yet: the import is refused
 };
 

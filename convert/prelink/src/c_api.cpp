@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ PRELINK_API int PreToIntByFile(PreSettings* out, const char* base, const char* r
         if (int code = settingsFromHeader(header, settings); code != PRE_OK) {
             return code;
         }
+        // Only a file this call made is removed again on failure.
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(rawPath, ec));
         std::FILE* file = std::fopen(rawPath, "wb");
         if (file == nullptr) {
             return static_cast<int>(PRE_ERR_RAW_CREATE);
@@ -122,7 +126,9 @@ PRELINK_API int PreToIntByFile(PreSettings* out, const char* base, const char* r
         }
         written = std::fclose(file) == 0 && written;
         if (code != PRE_OK) {
-            std::remove(rawPath);
+            if (!existed) {
+                std::remove(rawPath);
+            }
             return code;
         }
         if (out != nullptr) {

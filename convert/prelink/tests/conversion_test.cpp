@@ -372,6 +372,16 @@ TEST_F(Conversion, ReadersRefuseShortDamagedAndUnknownSets) {
     }
 }
 
+TEST_F(Conversion, TheRawOutputThatCannotBeMadeOrWritten) {
+    makeSet(header(), {"CO,a"}, {{"UP", "A", 1, 2, 3, ""}});
+    PreSettings s{};
+    EXPECT_EQ(PreToIntByFile(&s, base.c_str(), (dir / "no" / "out.raw").c_str()),
+              PRE_ERR_RAW_CREATE);
+    if (fs::exists("/dev/full")) {
+        EXPECT_EQ(PreToIntByFile(&s, base.c_str(), "/dev/full"), PRE_ERR_RAW_WRITE);
+    }
+}
+
 TEST_F(Conversion, MembersAreFoundWithoutRegardToCase) {
     writeBytes(dir / "road.qjb", header());
     writeBytes(dir / "Road.Qrw", rawLines({"CO,x"}));

@@ -80,6 +80,17 @@ else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6, libqt6gui6, libqt6widgets6")
   endif()
 endif()
+# The maintainer scripts: the MOSS plug-in registered (and an older
+# installation's linvale.ini taken over) when the package is configured, the
+# registration removed with the package.
+set(LINVALE_PLUGIN_PATH
+    ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/linvale/plugins/libgridferry.so)
+foreach(script IN ITEMS postinst prerm)
+  configure_file(${linvale_packaging_dir}/debian/${script}.in
+                 ${CMAKE_BINARY_DIR}/debian/${script} @ONLY)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_BINARY_DIR}/debian/postinst;${CMAKE_BINARY_DIR}/debian/prerm")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/")
 include(CPack)

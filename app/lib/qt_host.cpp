@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -200,6 +201,17 @@ ui::DuplicatePointAnswer QtHost::duplicatePoint(LvWindow* parent,
         DuplicatePointWindow window(widgetOf(parent), dialog);
         window.exec();
         return window.answer();
+    });
+}
+
+std::string QtHost::openFileName(LvWindow* owner, std::string_view title,
+                                 std::string_view filter) {
+    return onUserInterfaceThread<std::string>([&] {
+        return QFileDialog::getOpenFileName(
+                   widgetOf(owner),
+                   QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), QString(),
+                   QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())))
+            .toStdString();
     });
 }
 

@@ -45,6 +45,8 @@ class QtHost : public ui::Host {
     void runTransfer(LvWindow* owner, std::string_view title,
                      ui::TransferMonitor& monitor) override;
     void calculationProgress(LvWindow* window, int index, int count) override;
+    std::string openFileName(LvWindow* owner, std::string_view title,
+                             std::string_view filter) override;
 };
 
 }  // namespace linvale::app

@@ -156,6 +156,20 @@ check_install() {
     fail "$name: linvale-cli import exited with $?"
   check_file "$home/topo.lvj"
 
+  # The MOSS plug-in, registered by linvale-setup as the install script
+  # does, exports the job (its NEZ order warned: exit 1, code -31).
+  local plugin=$libdir/linvale/plugins/libgridferry.so
+  check_file "$plugin"
+  [ -x "$top/bin/linvale-setup" ] || fail "$name: $prefix/bin/linvale-setup is missing"
+  "${clean[@]}" "$top/bin/linvale-setup" regsvr "$plugin" ||
+    fail "$name: linvale-setup regsvr exited with $?"
+  local moss_status=0
+  "${clean[@]}" "$top/bin/linvale-cli" export "$home/topo.lvj" --format moss -o "$home/topo.mos" \
+    >/dev/null 2>"$home/moss.log" || moss_status=$?
+  grep -q '(code -31)' "$home/moss.log" && [ "$moss_status" -eq 1 ] ||
+    fail "$name: the MOSS export exited with $moss_status: $(cat "$home/moss.log")"
+  head -c 13 "$home/topo.mos" | grep -q '^delete,topo' || fail "$name: the MOSS file lacks its model"
+
   # The desktop program starts on the job and keeps running until killed.
   "${clean[@]}" "$top/bin/linvale" --no-splash "$home/topo.lvj" >"$home/program.log" 2>&1 &
   program_pid=$!
@@ -205,6 +219,13 @@ outside=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v -e '^\./$' -e '^\./u
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u)
 [ "$owners" = root/root ] || fail "the package's files belong to $owners"
+# The install script registers the plug-in where the package puts it.
+dpkg-deb -e "$deb" "$work/control"
+plugin_path=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | grep '/linvale/plugins/libgridferry\.so$')
+grep -q "linvale-setup regsvr \"$plugin_path\"" "$work/control/postinst" ||
+  fail "postinst does not register $plugin_path"
+grep -q "linvale-setup regsvr --unregister \"$plugin_path\"" "$work/control/prerm" ||
+  fail "prerm does not unregister $plugin_path"
 dpkg-deb -x "$deb" "$work/debroot"
 check_install deb "$work/debroot" /usr
 

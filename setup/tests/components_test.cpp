@@ -82,10 +82,11 @@ TEST_F(RegSvr, FilesThatCannotBeRegisteredGiveTheirCodes) {
         {"a missing file", m_dir / "missing.so", -3},
         {"a folder", m_dir.path(), -3},
         {"no name", "", -3},
-        {"a library without the entry point", PLATFORM_LIBRARY, -5},
-        {"the same named in capitals", copyAs(PLATFORM_LIBRARY, "LIBPLATFORM.SO"), -5},
-        {"the same under another name", copyAs(PLATFORM_LIBRARY, "platform.bin"), -4},
-        {"the same named as a Windows library", copyAs(PLATFORM_LIBRARY, "x.DLL"), -4},
+        {"a library without the entry point", PLAIN_LIBRARY, -5},
+        {"the same with a version", copyAs(PLAIN_LIBRARY, "libplain.so.1.2"), -5},
+        {"the same named in capitals", copyAs(PLAIN_LIBRARY, "LIBPLAIN.SO"), -5},
+        {"the same under another name", copyAs(PLAIN_LIBRARY, "plain.bin"), -4},
+        {"the same named as a Windows library", copyAs(PLAIN_LIBRARY, "x.DLL"), -4},
         {"an entry point that fails", FAILING_SERVER, -6},
     };
     for (const Case& c : cases) {

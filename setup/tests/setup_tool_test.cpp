@@ -59,7 +59,7 @@ TEST_F(SetupTool, CommandsAndTheirResults) {
          1,
          "",
          "linvale-setup: error: DllRegisterServer reported a failure (code -6)"},
-        {{"regsvr", "--unregister", PLATFORM_LIBRARY},
+        {{"regsvr", "--unregister", PLAIN_LIBRARY},
          1,
          "",
          "linvale-setup: error: the file has no DllUnregisterServer (code -5)"},

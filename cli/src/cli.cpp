@@ -23,6 +23,7 @@
 #include "codes_json.h"
 #include "compatibility.h"
 #include "defaults.h"
+#include "detect.h"
 #include "duplicate_host.h"
 #include "exports.h"
 #include "json.h"
@@ -34,6 +35,7 @@
 #include "linvale/frontend/export_routing.h"
 #include "linvale/frontend/file_errors.h"
 #include "linvale/frontend/import_routing.h"
+#include "linvale/frontend/job_summary.h"
 #include "linvale/frontend/name_check.h"
 #include "linvale/frontend/profile.h"
 #include "linvale/frontend/recorders.h"
@@ -41,6 +43,7 @@
 #include "linvale/linvale.h"
 #include "linvale/platform/paths.h"
 #include "linvale/platform/serial_port.h"
+#include "linvale/platform/settings_store.h"
 #include "linvale/platform/text.h"
 #include "raptordb/raptordb.h"
 #include "serial_upload.h"
@@ -69,9 +72,9 @@ constexpr const char* kUsage =
     "usage: linvale-cli COMMAND [options] [args]\n"
     "\n"
     "Commands:\n"
-    "  import INPUT --format FMT -o JOB.lvj   load an instrument or raw file into a job\n"
+    "  import INPUT [--format FMT] -o JOB.lvj load an instrument or raw file into a job\n"
     "  dump FILE [--format FMT] [--settings]  print a job's records as JSON Lines\n"
-    "  calc JOB.lvj [--table] [--dump] [-o OUT] calculate a job's coordinates\n"
+    "  calc JOB.lvj [--list|--table|--dump] [-o OUT]   calculate a job's coordinates\n"
     "  download --port PORT --instrument NAME -o JOB.lvj   receive from an instrument\n"
     "  upload JOB.lvj --port PORT --instrument NAME   send coordinates to an instrument\n"
     "  ports                                  list the serial ports\n"
@@ -81,20 +84,30 @@ constexpr const char* kUsage =
     "  codes check|convert|export|upload LIST.clt   check, save, export or upload a code list\n"
     "  cogo JOB.lvj TOOL ...                  direction-distance, inverse or intersect\n"
     "\n"
-    "Job settings options (defaults from the stored program settings):\n"
+    "Run 'linvale-cli COMMAND --help' for a command's options; --version prints the version.\n"
+    "\n";
+
+// Printed after the usage of the commands that take job settings, with the
+// values they have now.
+constexpr const char* kJobSettingsUsage =
+    "\n"
+    "Job settings options (default: the stored program settings):\n"
     "  --dist M|F|N  --angle D|G|L|M  --zero-va zenith|nadir|horizon|compass\n"
     "  --order nez|enz  --ha azimuth|bs  --zero-az north|south\n"
     "  --cr off|COEFFICIENT  --sea on|off  --scale off|FACTOR\n"
-    "\n"
-    "Run 'linvale-cli COMMAND --help' for a command's options; --version prints the version.\n";
+    "  import and dump also take --dist file and --angle file: the units the\n"
+    "  file states. A file in other units than the job's is converted into them.\n";
 
 constexpr const char* kImportUsage =
-    "usage: linvale-cli import INPUT --format FMT -o JOB.lvj [job settings options]\n"
+    "usage: linvale-cli import INPUT [--format FMT] -o JOB.lvj [job settings options]\n"
     "                          [--no-calc] [--log FILE] [--duplicates POLICY] [--table]\n"
     "                          [--fields DEF]\n"
     "\n"
     "Creates a job, loads INPUT with the reader of FMT, writes JOB.lvj and calculates\n"
-    "the coordinates (unless --no-calc); --table prints the coordinate table.\n"
+    "the coordinates (unless --no-calc); --table prints the coordinate table. One line\n"
+    "on standard error tells what was read and calculated. Without --format the file\n"
+    "is looked at (its name and its first lines) and the reader chosen is named; when\n"
+    "several would do, --format must choose. JOB.lvj may not be INPUT.\n"
     "FMT: raw (raw text file), rc1 (RC-1 data recorder), vxa, vxb, vxc (VX-A, VX-B,\n"
     "     VX-C data), coord (coordinate list), vxg-internal, vxh-internal (internal data),\n"
     "     raptora, raptorb (field-software database: its .DBM file or base path; the\n"
@@ -111,17 +124,20 @@ constexpr const char* kDumpUsage =
     "\n"
     "Loads FILE into a job without writing any file and prints every record as one\n"
     "JSON object per line; --settings first prints the job settings.\n"
-    "FMT: job (default, a job file whose header sets the job settings), or any format\n"
+    "FMT: job (a job file whose header sets the job settings; the default for raw\n"
+    "     text, other files are looked at as import does), or any format\n"
     "     of import: raw, rc1, vxa, vxb, vxc, coord, vxg-internal, vxh-internal,\n"
     "     raptora, raptorb, ascii\n"
     "     (--fields DEF as for import)\n";
 
 constexpr const char* kCalcUsage =
     "usage: linvale-cli calc JOB.lvj [-o OUT.lvj] [--log FILE] [--duplicates POLICY]\n"
-    "                        [--table] [--dump]\n"
+    "                        [--list | [--table] [--dump]]\n"
     "\n"
     "Opens a job file, calculates its coordinates and prints the coordinate table\n"
-    "(--table) and the calculated records (--dump) as JSON Lines; -o saves the job.\n"
+    "(--table) and the calculated records (--dump) as JSON Lines, or the table for\n"
+    "people (--list: name, N, E, Z and code in columns); -o saves the job. One line\n"
+    "on standard error tells what was calculated and which points were left out.\n"
     "--log FILE places the calculation log. POLICY answers the duplicate-point dialog:\n"
     "replace, rename:NAME, keep, replace-all, keep-all, raptor, abort, ask.\n";
 
@@ -158,7 +174,7 @@ constexpr const char* kExportUsage =
     "\n"
     "Opens a job file, calculates it and writes the selected records (1-based\n"
     "positions such as 1,3,7-9; default all) in format FMT. Names the format cannot\n"
-    "take are listed in compchk.txt.\n"
+    "take are listed in compchk.txt. OUT may not be the job file.\n"
     "FMT: raw (job file / raw text), ascii (field definition --fields, --decimals),\n"
     "     coord-ascii (--delimiter, --decimals, --2d), civilsoft (--decimals, --2d),\n"
     "     dxf (--codes, --text-height, --stakeout), landsoft, sdr, trps, tds,\n"
@@ -314,13 +330,19 @@ T choose(const std::string& option, const std::string& text,
     throw UsageError("bad value '" + text + "' for " + option);
 }
 
+// --dist file and --angle file: the job keeps the units the input file
+// states (import and dump only; applied once the file has been looked at).
+bool unitsFromFile(const Arguments& args, std::string_view option) {
+    return args.value(option) == "file";
+}
+
 // The stored default job settings, overridden by the command line.
-JobSettings jobSettings(const Arguments& args) {
+JobSettings jobSettings(const Arguments& args, bool fileUnits = false) {
     JobSettings s = frontend::loadDefaultJobSettings(frontend::Profile::forProgram());
-    if (auto v = args.value("--dist")) {
+    if (auto v = args.value("--dist"); v && !(fileUnits && *v == "file")) {
         s.dist_unit = choose<char>("--dist", *v, {{"M", 'M'}, {"F", 'F'}, {"N", 'N'}});
     }
-    if (auto v = args.value("--angle")) {
+    if (auto v = args.value("--angle"); v && !(fileUnits && *v == "file")) {
         s.angle_unit =
             choose<char>("--angle", *v, {{"D", 'D'}, {"G", 'G'}, {"L", 'L'}, {"M", 'M'}});
     }
@@ -359,27 +381,84 @@ JobSettings jobSettings(const Arguments& args) {
     return s;
 }
 
+std::string distanceUnitName(char unit) {
+    switch (unit) {
+        case 'M':
+            return "metres";
+        case 'F':
+            return "US survey feet";
+        case 'N':
+            return "international feet";
+    }
+    return std::string("unit ") + unit;
+}
+
+std::string angleUnitName(char unit) {
+    switch (unit) {
+        case 'D':
+            return "degrees";
+        case 'G':
+            return "gons";
+        case 'L':
+            return "mils (6000)";
+        case 'M':
+            return "mils (6400)";
+        case 'I':
+            return "decimal degrees";
+    }
+    return std::string("unit ") + unit;
+}
+
+// The job settings options as their values are now, and where they come
+// from: shown by --help.
+std::string jobSettingsDefaults() {
+    const frontend::Profile profile = frontend::Profile::forProgram();
+    const JobSettings s = frontend::loadDefaultJobSettings(profile);
+    static const char* const kZeroVa[] = {"zenith", "nadir", "horizon", "compass"};
+    auto factor = [](int on, double value) {
+        return on != 0 ? platform::strprintf("%g", value) : std::string("off");
+    };
+    std::string text =
+        std::string("  now: --dist ") + s.dist_unit + " (" + distanceUnitName(s.dist_unit) +
+        ") --angle " + s.angle_unit + " (" + angleUnitName(s.angle_unit) + ") --zero-va " +
+        kZeroVa[s.zero_va >= 0 && s.zero_va <= 3 ? s.zero_va : 0] + "\n" + "       --order " +
+        (s.coord_order == 1 ? "enz" : "nez") + " --ha " + (s.ha_raw_data == 1 ? "bs" : "azimuth") +
+        " --zero-az " + (s.zero_azimuth == 1 ? "south" : "north") + " --cr " +
+        factor(s.cr_adjust, s.cr_coefficient) + " --sea " +
+        (s.sea_level_adjust != 0 ? "on" : "off") + " --scale " +
+        factor(s.scale_adjust, s.scale_factor) + "\n";
+    if (const auto file = profile.sectionFile("Settings")) {
+        text += "  from the program's stored settings in " + file->string() + "\n";
+    } else {
+        text +=
+            "  the built-in defaults: no settings are stored yet (the desktop program\n"
+            "  stores them, under Tools > Job Settings and on its first run)\n";
+    }
+    return text;
+}
+
 // One job slot of the library, created for a command and deleted after it.
 class JobSlot {
   public:
-    JobSlot() {
+    // Slot 0 holds a command's job; another slot serves trial reads.
+    explicit JobSlot(int slot = 0) : m_slot(slot) {
         int err = 0;
-        CreateJob(kSlot, &err);
+        CreateJob(m_slot, &err);
         if (err != 0) {
             throw OperationError("cannot create a job", err);
         }
     }
     ~JobSlot() {
         int err = 0;
-        DeleteTheJob(kSlot, &err);
+        DeleteTheJob(m_slot, &err);
     }
     JobSlot(const JobSlot&) = delete;
     JobSlot& operator=(const JobSlot&) = delete;
 
-    int id() const { return kSlot; }
+    int id() const { return m_slot; }
 
   private:
-    static constexpr int kSlot = 0;
+    int m_slot;
 };
 
 // 1-based positions such as "1,3,7-9" into a selection array of `count`.
@@ -471,7 +550,7 @@ class Calculation {
             ~LogPath() { LinvaleDll_SetCalcLogPath(nullptr); }
             LogPath(const LogPath&) = delete;
             LogPath& operator=(const LogPath&) = delete;
-        } logPath(m_log);
+        } chosenLog(m_log);
         int count = 0;
         int err = 0;
         CoordTbl* table = ReprocessEx(slot, &settings, nullptr, &count, &err);
@@ -480,10 +559,25 @@ class Calculation {
         if (host.refusal()) {
             throw OperationError(*host.refusal(), std::nullopt);
         }
+        if (err == LV_ERR_LOG) {
+            throw OperationError("cannot write the calculation log '" + logPath().string() + "'",
+                                 err);
+        }
         if (err != 0) {
             throw OperationError("Error calculating data.", err);
         }
         return entries;
+    }
+
+    // Where the calculation log goes: --log, else "reproc.txt" in the
+    // program's folder (the temporary folder when none is set).
+    std::filesystem::path logPath() const {
+        if (!m_log.empty()) {
+            return m_log;
+        }
+        const std::string folder = frontend::Profile::forProgram().getString("Dir", "App", "");
+        return (folder.empty() ? platform::tempDirectory() : std::filesystem::path(folder)) /
+               "reproc.txt";
     }
 
   private:
@@ -540,13 +634,14 @@ void printRecords(std::ostream& out, const JobSlot& job, int count) {
 // The readers of --format: the program's Import Job formats, and two that
 // only linvale-cli offers (the coordinate list, and the job file for dump).
 struct InputFormat {
+    std::string name;                                // the --format name
     const frontend::ImportFormat* format = nullptr;  // null: read with `fileType`
     int fileType = -1;
     std::optional<frontend::FieldDefinition> fields;  // --fields of the ASCII import
 };
 
-InputFormat inputFormat(const Arguments& args, const std::string& name, bool allowJob) {
-    static const std::map<std::string, std::string_view, std::less<>> kImportFormats = {
+const std::map<std::string, std::string_view, std::less<>>& importFormatNames() {
+    static const std::map<std::string, std::string_view, std::less<>> kNames = {
         {"raw", "Quarn Raw"},
         {"rc1", "RC-1 All"},
         {"vxa", "VX-A Format"},
@@ -557,35 +652,53 @@ InputFormat inputFormat(const Arguments& args, const std::string& name, bool all
         {"ascii", "ASCII Coordinate"},
         {"preinst", "VX-H Pre-Installed Software"},
     };
+    return kNames;
+}
+
+// The reader of a --format name; nullopt for a name that is none.
+std::optional<InputFormat> findInputFormat(const std::string& name, bool allowJob) {
     InputFormat input;
+    input.name = name;
     if (name == "coord") {
         input.fileType = LV_FILE_COORDINATES;
     } else if (name == "job" && allowJob) {
         input.fileType = LV_FILE_JOB;
     } else if (name == "raptora" || name == "raptorb") {
         input.format = &frontend::databaseImportFormat(name == "raptora");
-    } else if (const auto it = kImportFormats.find(name); it != kImportFormats.end()) {
+    } else if (const auto it = importFormatNames().find(name); it != importFormatNames().end()) {
         input.format = frontend::findImportFormat(it->second);
     }
     if (input.format == nullptr && input.fileType < 0) {
-        throw UsageError("unknown format '" + name + "'");
-    }
-    if (const auto text = args.value("--fields")) {
-        if (input.format == nullptr || input.format->route != frontend::ImportRoute::Ascii) {
-            throw UsageError("option --fields applies to --format ascii only");
-        }
-        std::string error;
-        input.fields =
-            frontend::FieldDefinition::parse(*text, frontend::FieldMode::Import, 4, &error);
-        if (!input.fields) {
-            throw UsageError("bad value '" + *text + "' for --fields: " + error);
-        }
+        return std::nullopt;
     }
     return input;
 }
 
-// The records a load stored, or its failure.
-int storedRecords(const frontend::ImportOutcome& outcome, const Context& context) {
+std::string joined(const std::vector<std::string>& names, std::string_view separator = ", ") {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : std::string(separator)) + name;
+    }
+    return text;
+}
+
+std::string inputFormatList(bool allowJob) {
+    std::vector<std::string> names;
+    if (allowJob) {
+        names.emplace_back("job");
+    }
+    for (const auto& [name, ignored] : importFormatNames()) {
+        names.push_back(name);
+    }
+    for (const char* name : {"coord", "raptora", "raptorb"}) {
+        names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return joined(names);
+}
+
+// The number of records a load stored, or its failure.
+int storedRecords(const frontend::ImportOutcome& outcome) {
     switch (outcome.result) {
         case frontend::ImportResult::Failed:
             throw OperationError(
@@ -593,34 +706,214 @@ int storedRecords(const frontend::ImportOutcome& outcome, const Context& context
         case frontend::ImportResult::NotAvailable:
             throw OperationError(outcome.message, std::nullopt);
         case frontend::ImportResult::Done:
-            if (outcome.invalidLines > 0) {
-                context.err << "linvale-cli: " << outcome.message << '\n';
-            }
-            break;
         case frontend::ImportResult::NoData:
             break;
     }
     return outcome.records;
 }
 
-// Loads INPUT into the job as import and dump do: the job file is written
-// to `jobPath` unless it is empty. Returns the number of records.
-int loadInput(const std::string& input, const std::string& jobPath, const InputFormat& format,
-              const JobSlot& job, JobSettings& settings, const Context& context) {
+// Loads `input` into job `slot` with the reader of `format`; the job file is
+// written to `jobPath` unless it is empty.
+frontend::ImportOutcome readInto(const std::string& input, const std::string& jobPath,
+                                 const InputFormat& format, int slot, JobSettings& settings) {
     if (format.format == nullptr) {
-        return storedRecords(
-            frontend::loadDataFile(input, jobPath, format.fileType, job.id(), settings), context);
+        return frontend::loadDataFile(input, jobPath, format.fileType, slot, settings);
     }
-    return storedRecords(frontend::runImport(*format.format, input, jobPath, job.id(), settings,
-                                             format.fields ? &*format.fields : nullptr),
-                         context);
+    return frontend::runImport(*format.format, input, jobPath, slot, settings,
+                               format.fields ? &*format.fields : nullptr);
+}
+
+// A trial read of a file's first lines for the format detection, in a job
+// slot of its own.
+std::optional<TrialRead> trialRead(const std::string& name, const std::filesystem::path& sample,
+                                   const JobSettings& settings) {
+    const std::optional<InputFormat> format = findInputFormat(name, false);
+    if (!format) {
+        return std::nullopt;
+    }
+    constexpr int kTrialSlot = 1;
+    JobSlot trial(kTrialSlot);
+    JobSettings scratch = settings;
+    const frontend::ImportOutcome outcome =
+        readInto(sample.string(), "", *format, trial.id(), scratch);
+    if (outcome.result != frontend::ImportResult::Done) {
+        return std::nullopt;
+    }
+    const frontend::JobSummary summary =
+        frontend::summarizeJob(trial.id(), outcome.records, false, {});
+    return TrialRead{outcome.records, summary.invalid + outcome.invalidLines};
+}
+
+Detection detectInput(const std::string& input, const JobSettings& settings,
+                      const std::string& exclude = "") {
+    return detectFormat(
+        input,
+        [&](const std::string& name, const std::filesystem::path& sample) {
+            return trialRead(name, sample, settings);
+        },
+        exclude);
+}
+
+// The reader of INPUT: --format, or the one the file itself shows (said on
+// standard error). For dump a file of raw text is read as a job file, whose
+// settings lines set the job's settings.
+InputFormat inputFormat(const Arguments& args, const std::string& input, bool allowJob,
+                        const JobSettings& settings, const Context& context) {
+    std::optional<InputFormat> format;
+    if (const auto name = args.value("--format")) {
+        format = findInputFormat(*name, allowJob);
+        if (!format) {
+            throw UsageError("unknown format '" + *name +
+                             "' (formats: " + inputFormatList(allowJob) + ")");
+        }
+    } else if (allowJob && std::filesystem::path(input).extension() == ".lvj") {
+        format = findInputFormat("job", true);  // dump's default
+    } else {
+        if (!std::filesystem::exists(input)) {
+            throw OperationError(frontend::fileErrorText(LV_ERR_OPEN_INPUT, input),
+                                 LV_ERR_OPEN_INPUT);
+        }
+        const Detection detection = detectInput(input, settings);
+        if (detection.format.empty()) {
+            throw UsageError(detection.candidates.empty()
+                                 ? "cannot tell the format of '" + input +
+                                       "'; give --format (formats: " + inputFormatList(allowJob) +
+                                       ")"
+                                 : "'" + input + "' may be any of " + joined(detection.candidates) +
+                                       "; give --format");
+        }
+        std::string chosen = detection.format;
+        if (allowJob && chosen == "raw") {
+            chosen = "job";
+        }
+        format = findInputFormat(chosen, allowJob);
+        context.err << "linvale-cli: reading " << input << " as --format " << chosen << " ("
+                    << detection.why << ")\n";
+    }
+    if (const auto text = args.value("--fields")) {
+        if (format->format == nullptr || format->format->route != frontend::ImportRoute::Ascii) {
+            throw UsageError("option --fields applies to --format ascii only");
+        }
+        std::string error;
+        format->fields =
+            frontend::FieldDefinition::parse(*text, frontend::FieldMode::Import, 4, &error);
+        if (!format->fields) {
+            throw UsageError("bad value '" + *text + "' for --fields: " + error);
+        }
+    }
+    return *format;
+}
+
+// The units the input file states: taken for the job with --dist file and
+// --angle file; otherwise the file's values are converted into the job's
+// units, and the returned lines tell the surveyor so.
+std::vector<std::string> fileUnits(const Arguments& args, const std::string& input,
+                                   const InputFormat& format, JobSettings& settings) {
+    const int fileType = format.format != nullptr ? format.format->fileType : format.fileType;
+    JobSettings declared{};
+    std::vector<std::string> notes;
+    if (fileType == LV_FILE_JOB ||
+        LinvaleDll_FileSettings(input.c_str(), fileType, &settings, &declared) == 0) {
+        return notes;
+    }
+    if (unitsFromFile(args, "--dist")) {
+        settings.dist_unit = declared.dist_unit;
+    }
+    if (unitsFromFile(args, "--angle")) {
+        settings.angle_unit = declared.angle_unit;
+    }
+    if (declared.dist_unit != settings.dist_unit) {
+        notes.push_back("distances converted from " + distanceUnitName(declared.dist_unit) +
+                        " to " + distanceUnitName(settings.dist_unit) +
+                        "; --dist sets the job's units (--dist file keeps the file's)");
+    }
+    if (declared.angle_unit != settings.angle_unit) {
+        notes.push_back("angles converted from " + angleUnitName(declared.angle_unit) + " to " +
+                        angleUnitName(settings.angle_unit) +
+                        "; --angle sets the job's units (--angle file keeps the file's)");
+    }
+    return notes;
+}
+
+// Every line of the file unreadable: the reader was probably the wrong one.
+// The job stays as it was read; the warning names the readers that read it.
+void warnWrongFormat(const std::string& input, const InputFormat& format,
+                     const frontend::JobSummary& summary, const JobSettings& settings,
+                     const Context& context) {
+    if (summary.records == 0 || summary.invalid < summary.records) {
+        return;
+    }
+    const Detection detection = detectInput(input, settings, format.name);
+    context.err << "linvale-cli: warning: no line of " << input << " could be read as --format "
+                << format.name;
+    if (detection.candidates.empty()) {
+        context.err << "; no other format reads it either\n";
+    } else {
+        context.err << "; it reads as --format " << joined(detection.candidates, " or --format ")
+                    << '\n';
+    }
+}
+
+// What a load stored.
+struct Loaded {
+    int records = 0;
+    int invalidLines = 0;  // ASCII lines kept as deleted comments
+};
+
+// Loads INPUT into the job as import and dump do: the job file is written
+// to `jobPath` unless it is empty. The notes on the file come after a
+// successful load only: a failure is one line.
+Loaded loadInput(const Arguments& args, const std::string& input, const std::string& jobPath,
+                 const InputFormat& format, const JobSlot& job, JobSettings& settings,
+                 const Context& context) {
+    const std::vector<std::string> notes = fileUnits(args, input, format, settings);
+    const JobSettings before = settings;
+    const frontend::ImportOutcome outcome = readInto(input, jobPath, format, job.id(), settings);
+    const int count = storedRecords(outcome);
+    for (const std::string& note : notes) {
+        context.err << "linvale-cli: " << note << '\n';
+    }
+    if (outcome.invalidLines > 0) {
+        context.err << "linvale-cli: " << outcome.message << '\n';
+    }
+    if (count > 0) {
+        warnWrongFormat(input, format, frontend::summarizeJob(job.id(), count, false, {}), before,
+                        context);
+    }
+    return {count, outcome.invalidLines};
 }
 
 // Opens a job file: its settings replace `settings`.
-int loadJobFile(const std::string& input, const JobSlot& job, JobSettings& settings,
-                const Context& context) {
-    return storedRecords(frontend::loadDataFile(input, "", LV_FILE_JOB, job.id(), settings),
-                         context);
+int loadJobFile(const std::string& input, const JobSlot& job, JobSettings& settings) {
+    return storedRecords(frontend::loadDataFile(input, "", LV_FILE_JOB, job.id(), settings));
+}
+
+// The one line a command prints on standard error after its work.
+void sayJobSummary(const Context& context, const JobSlot& job, int count,
+                   const std::vector<CoordTbl>* table, const Calculation* calculation,
+                   const std::string& tail = "", int invalidLines = 0) {
+    frontend::JobSummary summary = frontend::summarizeJob(
+        job.id(), count, table != nullptr,
+        table != nullptr ? std::span<const CoordTbl>(*table) : std::span<const CoordTbl>());
+    summary.invalid += invalidLines;
+    std::string text = frontend::jobSummaryText(summary);
+    if (summary.uncalculated > 0 && calculation != nullptr) {
+        text += "; see the calculation log " + calculation->logPath().string();
+    }
+    context.err << "linvale-cli: " << text << tail << '\n';
+}
+
+// An output that is the input would be lost under the result: refused,
+// also when the two names reach one file through other paths or links.
+void refuseOverwritingInput(const std::string& input, const std::string& output) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool same = fs::exists(output, ec)
+                          ? fs::equivalent(input, output, ec)
+                          : fs::weakly_canonical(input, ec) == fs::weakly_canonical(output, ec);
+    if (same && !ec) {
+        throw UsageError("the output '" + output + "' is the input file; choose another name");
+    }
 }
 
 int importCommand(const std::vector<std::string>& argv, Context& context) {
@@ -628,18 +921,22 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
                          with(withJobSettings({"--format", "-o", "--fields"}), kCalculationOptions),
                          {"--no-calc", "--table"});
     const std::string input = args.single("input file");
-    const InputFormat format = inputFormat(args, args.required("--format"), false);
     const std::string jobPath = args.required("-o");
-    JobSettings settings = jobSettings(args);
+    refuseOverwritingInput(input, jobPath);
+    JobSettings settings = jobSettings(args, true);
+    const InputFormat format = inputFormat(args, input, false, settings, context);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    loadInput(input, jobPath, format, job, settings, context);
-    if (!args.flag("--no-calc")) {
-        const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
-        if (args.flag("--table")) {
-            printTable(context.out, table);
-        }
+    const Loaded loaded = loadInput(args, input, jobPath, format, job, settings, context);
+    if (args.flag("--no-calc")) {
+        sayJobSummary(context, job, loaded.records, nullptr, nullptr, "", loaded.invalidLines);
+        return kExitOk;
+    }
+    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    sayJobSummary(context, job, loaded.records, &table, &calculation, "", loaded.invalidLines);
+    if (args.flag("--table")) {
+        printTable(context.out, table);
     }
     return kExitOk;
 }
@@ -648,12 +945,12 @@ int dumpCommand(const std::vector<std::string>& argv, Context& context) {
     const Arguments args(argv, 1, with(withJobSettings({"--format", "--fields"}), {"--duplicates"}),
                          {"--settings", "--calc"});
     const std::string input = args.single("file");
-    const InputFormat format = inputFormat(args, args.value("--format").value_or("job"), true);
-    JobSettings settings = jobSettings(args);
+    JobSettings settings = jobSettings(args, true);
+    const InputFormat format = inputFormat(args, input, true, settings, context);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadInput(input, "", format, job, settings, context);
+    const int count = loadInput(args, input, "", format, job, settings, context).records;
     if (args.flag("--calc")) {
         calculation.run(job.id(), settings);
     }
@@ -664,14 +961,56 @@ int dumpCommand(const std::vector<std::string>& argv, Context& context) {
     return kExitOk;
 }
 
+// calc --list: the coordinate table for people, in aligned columns with the
+// job file's four decimals; an unknown elevation stays blank.
+void printList(std::ostream& out, const std::vector<CoordTbl>& table) {
+    std::size_t nameWidth = 4;
+    std::size_t numberWidth = 1;
+    auto number = [](double value) {
+        return value == LV_NO_VALUE ? std::string() : platform::fixed(value, 4);
+    };
+    for (const CoordTbl& entry : table) {
+        nameWidth = std::max(nameWidth, platform::fieldText(entry.name).size());
+        for (const double value : {entry.N, entry.E, entry.Z}) {
+            numberWidth = std::max(numberWidth, number(value).size());
+        }
+    }
+    LineWriter writer(out);
+    auto row = [&](std::string_view name, const std::string& n, const std::string& e,
+                   const std::string& z, std::string_view code) {
+        std::string line(name);
+        line.resize(nameWidth, ' ');
+        for (const std::string* value : {&n, &e, &z}) {
+            line += "  ";
+            line.append(numberWidth - std::min(numberWidth, value->size()), ' ');
+            line += *value;
+        }
+        line += "  ";
+        line += code;
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        writer.line(line);
+    };
+    row("Name", "N", "E", "Z", "Code");
+    for (const CoordTbl& entry : table) {
+        row(platform::fieldText(entry.name), number(entry.N), number(entry.E), number(entry.Z),
+            platform::fieldText(entry.code));
+    }
+}
+
 int calcCommand(const std::vector<std::string>& argv, Context& context) {
-    const Arguments args(argv, 1, with({"-o"}, kCalculationOptions), {"--table", "--dump"});
+    const Arguments args(argv, 1, with({"-o"}, kCalculationOptions),
+                         {"--table", "--dump", "--list"});
     const std::string input = args.single("job file");
+    if (args.flag("--list") && (args.flag("--table") || args.flag("--dump"))) {
+        throw UsageError("--list excludes --table and --dump");
+    }
     JobSettings settings = jobSettings(args);
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadJobFile(input, job, settings, context);
+    const int count = loadJobFile(input, job, settings);
     const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
     if (const auto output = args.value("-o")) {
         const std::vector<int> all(static_cast<std::size_t>(count), 1);
@@ -681,11 +1020,15 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
             throw OperationError(frontend::fileErrorText(err, *output), err);
         }
     }
+    sayJobSummary(context, job, count, &table, &calculation);
     if (args.flag("--table")) {
         printTable(context.out, table);
     }
     if (args.flag("--dump")) {
         printRecords(context.out, job, count);
+    }
+    if (args.flag("--list")) {
+        printList(context.out, table);
     }
     return kExitOk;
 }
@@ -846,8 +1189,13 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     const std::string output = args.required("-o");
     const auto found = exportFormats().find(formatName);
     if (found == exportFormats().end()) {
-        throw UsageError("unknown format '" + formatName + "'");
+        std::vector<std::string> names;
+        for (const auto& [name, ignored] : exportFormats()) {
+            names.push_back(name);
+        }
+        throw UsageError("unknown format '" + formatName + "' (formats: " + joined(names) + ")");
     }
+    refuseOverwritingInput(input, output);
     const frontend::ExportFormat& format = *found->second.format;
     for (const auto* options : {&kExportValueOptions, &kExportFlagOptions}) {
         for (const std::string& option : *options) {
@@ -870,7 +1218,7 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadJobFile(input, job, settings, context);
+    const int count = loadJobFile(input, job, settings);
     // Exports work on the calculated job, as after opening it in the program.
     const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
     if (const std::string refusal = frontend::exportRefusal(format.name, settings);
@@ -897,6 +1245,7 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     const frontend::ExportOutcome outcome = frontend::runExport(format, request);
     switch (outcome.result) {
         case frontend::ExportResult::Done:
+            sayJobSummary(context, job, count, &table, &calculation, "; written to " + output);
             return kExitOk;
         case frontend::ExportResult::Abandoned:
             // The library has said why (on standard error, through the host).
@@ -958,6 +1307,29 @@ PortSettings portSettings(const Arguments& args, const std::string& portName) {
     return port;
 }
 
+// Before a transfer: on a terminal the surveyor readies the instrument and
+// presses Enter (end of input cancels); otherwise one line says what the
+// command waits for.
+bool readyForTransfer(const Context& context, const std::string& prompt,
+                      const std::string& waiting) {
+    if (!context.terminal) {
+        context.err << "linvale-cli: " << waiting << '\n';
+        return true;
+    }
+    context.err << prompt << "\nPress Enter to begin (Ctrl+D cancels): " << std::flush;
+    std::string line;
+    if (!std::getline(context.in, line)) {
+        context.err << '\n';
+        return false;
+    }
+    context.err << "linvale-cli: " << waiting << '\n';
+    return true;
+}
+
+std::string secondsText(double seconds) {
+    return platform::strprintf("%g s", seconds);
+}
+
 // The job slot a download fills: emptied before and after.
 class DownloadSlot {
   public:
@@ -988,7 +1360,12 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     const std::string instrument = args.required("--instrument");
     const frontend::Recorder* recorder = frontend::findDownloadRecorder(instrument);
     if (recorder == nullptr) {
-        throw UsageError("unknown instrument '" + instrument + "'");
+        std::vector<std::string> names;
+        for (const frontend::Recorder& r : frontend::downloadRecorders()) {
+            names.push_back(r.name);
+        }
+        throw UsageError("unknown instrument '" + instrument + "' (instruments: " + joined(names) +
+                         ")");
     }
     const frontend::DownloadFormat* format = &recorder->formats.front();
     if (const auto name = args.value("--data-format")) {
@@ -999,7 +1376,12 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
             }
         }
         if (format == nullptr) {
-            throw UsageError("the " + instrument + " has no data format '" + *name + "'");
+            std::vector<std::string> names;
+            for (const auto& f : recorder->formats) {
+                names.push_back('"' + f.name + '"');
+            }
+            throw UsageError("the " + instrument + " has no data format '" + *name + "' (it has " +
+                             joined(names) + ")");
         }
     }
     std::string capture = args.value("--capture").value_or("");
@@ -1027,14 +1409,22 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
 
     SetDeferReprocess(1);
     DownloadSlot slot;
+    const std::string prompt =
+        format->fileType == LV_FILE_RC1
+            ? "Prepare the RC-1 for the download: this computer must be waiting before the "
+              "RC-1 sends. Press Enter here, then ENTER on the RC-1."
+            : "Prepare the " + instrument +
+                  " for the transfer: this computer must be waiting before the instrument "
+                  "starts sending. Press Enter here, then start the transfer on the instrument.";
+    if (!readyForTransfer(context, prompt,
+                          "waiting for the " + instrument + " on " + portName + " at " + port.baud +
+                              " baud (at most " + secondsText(timeout) +
+                              " without data; Ctrl+C cancels)")) {
+        throw OperationError(frontend::downloadOutcome(LV_ERR_CANCELLED, 0).message,
+                             LV_ERR_CANCELLED);
+    }
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
     std::optional<InstalledHost> installed(std::in_place, host);
-    ui::MessageBox prepare;
-    prepare.text = frontend::downloadPrompt(format->fileType);
-    prepare.buttons = ui::Buttons::OkCancel;
-    if (context.terminal) {
-        host.message(nullptr, prepare);  // tells the surveyor when to start sending
-    }
     const int result = LinvaleDll_StartFamilyDownload(
         "Transfer Data Recorder to PC", &port, format->fileType, &settings, &params, nullptr);
     installed.reset();
@@ -1050,7 +1440,11 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     };
     if (outcome.completed) {
         if (outcome.received == frontend::ReceivedData::Open) {
-            calculation.run(DownloadSlot::kSlot, settings);
+            const std::vector<CoordTbl> table = calculation.run(DownloadSlot::kSlot, settings);
+            const frontend::JobSummary summary =
+                frontend::summarizeJob(DownloadSlot::kSlot, records, true, table);
+            context.err << "linvale-cli: " << frontend::jobSummaryText(summary) << "; saved in "
+                        << jobPath << ", the lines received in " << capture << '\n';
         } else {
             context.err << "linvale-cli: " << outcome.message << '\n';
             discard();
@@ -1059,7 +1453,10 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
         return kExitOk;
     }
     std::string text = outcome.message;
-    if (result == LV_ERR_CANCELLED || result == -4) {
+    if (result == -4 && records == 0) {
+        text += " No data from the instrument for " + secondsText(timeout) +
+                ": did it start sending, at " + port.baud + " baud?";
+    } else if (result == LV_ERR_CANCELLED || result == -4) {
         text += " " + std::to_string(records) + " record(s) received";
     }
     bool keep = false;
@@ -1070,7 +1467,10 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
         save.defaultAnswer = ui::Answer::Yes;
         keep = host.message(nullptr, save) != ui::Answer::No;
     }
-    if (!keep) {
+    if (keep) {
+        context.err << "linvale-cli: the records received are kept in " << jobPath
+                    << ", the lines received in " << capture << '\n';
+    } else {
         discard();
     }
     throw OperationError(text, result);
@@ -1084,7 +1484,12 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     const std::string name = args.required("--instrument");
     const frontend::UploadTarget* target = frontend::findUploadTarget(name);
     if (target == nullptr) {
-        throw UsageError("unknown instrument '" + name + "'");
+        std::vector<std::string> names;
+        for (const frontend::UploadTarget& t : frontend::uploadTargets()) {
+            names.push_back(t.name);
+        }
+        throw UsageError("unknown instrument '" + name + "' (instruments: " + joined(names, "; ") +
+                         ")");
     }
     double timeout = 100.0;
     if (const auto text = args.value("--timeout")) {
@@ -1095,7 +1500,7 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadJobFile(input, job, settings, context);
+    const int count = loadJobFile(input, job, settings);
     // The coordinates are calculated before they are sent.
     std::vector<CoordTbl> table = calculation.run(job.id(), settings);
 
@@ -1112,6 +1517,19 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     // log; the upload goes on without them.
     checkPointNames(job.id(), target->name, target->numericOnly, target->maxLength, {}, context);
 
+    const bool rc1 = target->transferType == 0;
+    const std::string prompt =
+        rc1 ? "Prepare the RC-1 for the upload: this computer must be waiting before the RC-1 "
+              "asks. Press Enter here, then ENTER on the RC-1."
+            : "Make sure the " + name +
+                  " is waiting to receive data, then press Enter to start the transfer.";
+    if (!readyForTransfer(context, prompt,
+                          "sending " + std::to_string(table.size()) + " point(s) to the " + name +
+                              " on " + portName + " at " + port.baud + " baud (at most " +
+                              secondsText(timeout) + " for its replies; Ctrl+C cancels)")) {
+        SetMultiUploadFormat("", nullptr, 0, 0);
+        throw OperationError(frontend::uploadResultMessage(LV_ERR_CANCELLED), LV_ERR_CANCELLED);
+    }
     CliHost host(DuplicatePolicy{}, context.in, context.err, context.terminal);
     std::optional<InstalledHost> installed(std::in_place, host);
     const int result =
@@ -1119,9 +1537,16 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
                     static_cast<float>(timeout), count, target->lineMode, nullptr);
     installed.reset();
     SetMultiUploadFormat("", nullptr, 0, 0);
+    if (result == -4) {
+        throw OperationError(frontend::uploadResultMessage(result) +
+                                 " No reply from the instrument after " + secondsText(timeout) +
+                                 ": is it waiting to receive, at " + port.baud + " baud?",
+                             result);
+    }
     if (result != 0) {
         throw OperationError(frontend::uploadResultMessage(result), result);
     }
+    sayJobSummary(context, job, count, &table, &calculation, "; sent to the " + name);
     return kExitOk;
 }
 
@@ -1512,7 +1937,7 @@ int cogoCommand(const std::vector<std::string>& argv, Context& context) {
     const Calculation calculation(args, context);
     SetDeferReprocess(1);
     JobSlot job;
-    const int count = loadJobFile(input, job, settings, context);
+    const int count = loadJobFile(input, job, settings);
     const CogoRun run(args, job.id(), calculation.run(job.id(), settings));
     CogoCreate create;
     const std::string json = tool == "inverse"     ? inverseTool(run)
@@ -1918,7 +2343,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
+        out << kUsage << (kJobSettingsUsage + 1) << jobSettingsDefaults();
         return kExitOk;
     }
     if (command == "--version") {
@@ -1928,13 +2353,14 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     struct Command {
         const char* usage;
         int (*body)(const std::vector<std::string>&, Context&);
+        bool jobSettings = false;  // takes the job settings options
     };
     static const std::map<std::string, Command, std::less<>> kCommands = {
-        {"import", {kImportUsage, importCommand}},
-        {"dump", {kDumpUsage, dumpCommand}},
+        {"import", {kImportUsage, importCommand, true}},
+        {"dump", {kDumpUsage, dumpCommand, true}},
         {"calc", {kCalcUsage, calcCommand}},
         {"export", {kExportUsage, exportCommand}},
-        {"download", {kDownloadUsage, downloadCommand}},
+        {"download", {kDownloadUsage, downloadCommand, true}},
         {"ports", {kPortsUsage, portsCommand}},
         {"upload", {kUploadUsage, uploadCommand}},
         {"raptordb", {kRaptorDbUsage, raptordbCommand}},
@@ -1948,6 +2374,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     if (wantsHelp(args)) {
         out << it->second.usage;
+        if (it->second.jobSettings) {
+            out << kJobSettingsUsage << jobSettingsDefaults();
+        }
         return kExitOk;
     }
     // Each command prints only after its last point of failure, so that

@@ -66,6 +66,7 @@ void CliHost::runTransfer(LvWindow*, std::string_view title, ui::TransferMonitor
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &previous);
     const bool progress = ::isatty(STDERR_FILENO) != 0;
+    const auto start = std::chrono::steady_clock::now();
     bool cancelled = false;
     while (!monitor.finished()) {
         if (g_interrupted != 0 && !cancelled) {
@@ -81,8 +82,12 @@ void CliHost::runTransfer(LvWindow*, std::string_view title, ui::TransferMonitor
             if (last.size() > 40) {
                 last.resize(40);
             }
-            m_err << '\r' << title << ": " << monitor.statusText() << "  " << last << "\x1b[K"
-                  << std::flush;
+            // The time waited so far, also while nothing arrives.
+            const long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
+            m_err << '\r' << title << " (" << elapsed << " s): " << monitor.statusText() << "  "
+                  << last << "\x1b[K" << std::flush;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -147,7 +147,8 @@ TEST_F(CalcCli, SavesTheCalculatedJobAndReportsLogFailures) {
                                path("missing/reproc.txt")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err, "linvale-cli: error: Error calculating data. (code -12)\n");
+    EXPECT_EQ(failed.err, "linvale-cli: error: cannot write the calculation log '" +
+                              path("missing/reproc.txt") + "' (code -12)\n");
 }
 
 TEST_F(CalcCli, ImportCalculatesUnlessAskedNot) {

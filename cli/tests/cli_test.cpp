@@ -174,7 +174,8 @@ class CliTest : public ::testing::Test {
         return r;
     }
 
-    // Imports `input` into `job` and expects a silent success.
+    // Imports `input` into `job` and expects a success that prints nothing
+    // but its summary line on standard error.
     static void importOk(const std::string& input, const std::string& job,
                          const std::vector<std::string>& options = {}) {
         std::vector<std::string> args = {"import", input, "--format", "raw", "-o", job};
@@ -182,7 +183,10 @@ class CliTest : public ::testing::Test {
         const Result r = cli(args);
         ASSERT_EQ(r.status, kExitOk) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.rfind("linvale-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(" read"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
     }
 
     // Runs a dump and parses every line.
@@ -191,7 +195,7 @@ class CliTest : public ::testing::Test {
         all.insert(all.end(), args.begin(), args.end());
         const Result r = cli(all);
         EXPECT_EQ(r.status, kExitOk) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
         std::vector<JsonMembers> objects;
         for (const auto& line : linesOf(r.out)) {
             auto members = parseJsonObject(line);
@@ -457,7 +461,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneErrorLine) {
         {{"import", raw, "--format", "raw", "-o", fresh, "--bogus"}, "unknown option --bogus"},
         {{"import", raw, "--format", "raw", "-o", fresh, "--no-calc=yes"}, "unknown option"},
         {{"import", raw, "--format", "raw"}, "missing option -o"},
-        {{"import", raw, "-o", fresh}, "missing option --format"},
+        {{"import", raw, "--format", "raw", "-o", raw}, "is the input file"},
         {{"import", "--format", "raw", "-o", fresh}, "missing input file"},
         {{"import", raw, raw, "--format", "raw", "-o", fresh}, "unexpected argument"},
         {{"import", raw, "--format", "raw", "-o", fresh, "--dist", "X"},
@@ -469,7 +473,10 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneErrorLine) {
         {{"import", raw, "--format", "job", "-o", fresh}, "unknown format 'job'"},
         {{"dump", job, "--format", "xyz"}, "unknown format 'xyz'"},
         {{"dump", job, "--format"}, "option --format needs a value"},
-        {{"export", job, "--format", "dwg", "-o", out}, "unknown format 'dwg'"},
+        {{"export", job, "--format", "dwg", "-o", out},
+         "unknown format 'dwg' (formats: ascii, civilsoft, coord-ascii, dxf, fbk, landsoft, "
+         "moss, preinst, raptora, raptorb, raw, sdr, tds, trps)"},
+        {{"export", job, "--format", "raw", "-o", job}, "is the input file"},
         {{"export", job, "--format", "sdr", "-o", out, "--fields", "PtName,N,E"},
          "option --fields does not apply to format sdr"},
         {{"export", job, "--format", "ascii", "-o", out, "--fields", "PtName,North"},
@@ -617,7 +624,11 @@ TEST_F(CliTest, ExportFormatsRunTheirExports) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result r = cli(args);
         ASSERT_EQ(r.status, kExitOk) << describe(args) << r.err;
-        EXPECT_EQ(r.out + r.err, "") << describe(args);
+        EXPECT_EQ(r.out, "") << describe(args);
+        EXPECT_EQ(r.err, "linvale-cli: 7 records read, 2 invalid lines; 2 points with "
+                         "coordinates; written to " +
+                             out + "\n")
+            << describe(args);
         const auto lines = crlfLines(out);
         ASSERT_EQ(lines.size(), c.lines) << describe(args);
         if (c.args[0] == "sdr" || c.args[0] == "trps") {
@@ -732,7 +743,8 @@ TEST_F(CliTest, AsciiImportReadsLinesWithAFieldDefinition) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.err,
               "linvale-cli: Found 1 invalid record(s) in the ASCII file. They are imported as "
-              "deleted comment records.\n");
+              "deleted comment records.\n"
+              "linvale-cli: 3 records read, 1 invalid line\n");
     const auto records = dump({job});
     ASSERT_EQ(records.size(), 4u);  // the job file's title comment first
     EXPECT_EQ(valueOf(records[1], "SC"), "7");

@@ -183,7 +183,10 @@ TEST_F(DownloadCli, FailuresAndUsage) {
                    path("x.lvj")},
                   out, err),
               1);
+    // Without a terminal one line says what the command waits for.
     EXPECT_EQ(err,
+              "linvale-cli: waiting for the VX-C on /dev/no-such-port at 4800 baud (at most 50 s "
+              "without data; Ctrl+C cancels)\n"
               "linvale-cli: error: Error opening com port. Make sure the correct port is "
               "selected. (code -3)\n");
     EXPECT_EQ(out, "");

@@ -90,6 +90,20 @@ std::optional<std::vector<platform::NamedValue>> Profile::readSection(
     return values;
 }
 
+std::optional<std::filesystem::path> Profile::sectionFile(std::string_view section) const {
+    const std::string key = keyOf(section);
+    if (m_store.readKey(key)) {
+        return m_store.path();
+    }
+    if (m_hive == platform::Hive::User) {
+        const auto machine = platform::SettingsStore::forHive(platform::Hive::Machine);
+        if (machine.readKey(key)) {
+            return machine.path();
+        }
+    }
+    return std::nullopt;
+}
+
 bool Profile::update(std::vector<platform::KeyUpdate> updates) {
     for (platform::KeyUpdate& update : updates) {
         update.key = keyOf(update.key);

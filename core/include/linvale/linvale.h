@@ -130,6 +130,16 @@ enum {
 LINVALE_API void OpenDataFile(const char* inPath, const char* jobPath, int fileType, int job,
                               int* err, int* recCount, JobSettings* settings, LvWindow* parent);
 
+/*
+ * The settings a raw text file of `fileType` states in its settings lines
+ * (the first lines, read as OpenDataFile reads them): `declared` gets the
+ * stated settings, and `settings` for whatever the file does not state.
+ * Returns 1 when the file was read; 0 when it cannot be opened or read, or
+ * when files of that type state no settings (`declared` is then `settings`).
+ */
+LINVALE_API int LinvaleDll_FileSettings(const char* path, int fileType, const JobSettings* settings,
+                                        JobSettings* declared);
+
 /* ---- Raw data text format --------------------------------------------- */
 
 /* The size of one line slot: a line of at most 253 characters, without

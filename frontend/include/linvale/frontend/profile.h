@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class Profile {
     // The values of a whole section; in the user hive, the machine hive's
     // when the user hive lacks the section (an emptied one stays empty).
     std::optional<std::vector<platform::NamedValue>> readSection(std::string_view section) const;
+    // The settings file a section is read from: this profile's hive, or the
+    // machine hive a user hive falls back to; nullopt when neither has it.
+    std::optional<std::filesystem::path> sectionFile(std::string_view section) const;
     // Several sections (KeyUpdate::key names the section) in one atomic write.
     bool update(std::vector<platform::KeyUpdate> updates);
 

@@ -37,7 +37,9 @@ class Instrument {
         if (m_sender.joinable()) {
             m_sender.join();
         }
-        ::close(m_master);
+        if (m_master >= 0) {
+            ::close(m_master);
+        }
     }
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
@@ -83,6 +85,19 @@ class Instrument {
             if (::write(m_master, bytes.data(), bytes.size()) < 0) {
                 ADD_FAILURE() << "write failed";
             }
+        });
+    }
+
+    // Sends `bytes`, then hangs up as an unplugged cable does.
+    void sendAndHangUp(std::string bytes) {
+        m_sender = std::thread([this, bytes = std::move(bytes)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (::write(m_master, bytes.data(), bytes.size()) < 0) {
+                ADD_FAILURE() << "write failed";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::close(m_master);
+            m_master = -1;
         });
     }
 
@@ -174,6 +189,26 @@ TEST_F(DownloadCli, UploadToTheRc1) {
     EXPECT_NE(err.find("1 point name(s) the RC-1 cannot take"), std::string::npos) << err;
     EXPECT_EQ(cli({"upload", path("job.lvj"), "--port", "COM1", "--instrument", "VX-Q"}, out, err),
               2);
+}
+
+// A cable pulled during a download: the command fails, and says where the
+// lines that arrived are kept.
+TEST_F(DownloadCli, UnpluggedDownloadKeepsWhatArrived) {
+    Instrument instrument;
+    instrument.sendAndHangUp("1,MI,1000,1000,100,CTRL\r\n");
+    std::string out;
+    std::string err;
+    const int status = cli({"download", "--port", instrument.path(), "--instrument", "RC-1", "-o",
+                            path("day.lvj"), "--timeout", "5"},
+                           out, err);
+    instrument.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("The data received is kept in \"" + path("day.raw") + "\"."),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::exists(path("day.raw")));
+    EXPECT_FALSE(fs::exists(path("day.lvj")));
 }
 
 TEST_F(DownloadCli, FailuresAndUsage) {

@@ -430,9 +430,7 @@ std::string jobSettingsDefaults() {
     if (const auto file = profile.sectionFile("Settings")) {
         text += "  from the program's stored settings in " + file->string() + "\n";
     } else {
-        text +=
-            "  the built-in defaults: no settings are stored yet (the desktop program\n"
-            "  stores them, under Tools > Job Settings and on its first run)\n";
+        text += "  the built-in defaults: no program settings are stored yet\n";
     }
     return text;
 }

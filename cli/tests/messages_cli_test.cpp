@@ -125,7 +125,8 @@ TEST_F(MessagesCli, HelpShowsTheDefaultsAndTheirSource) {
     EXPECT_NE(r.out.find("now: --dist F (US survey feet) --angle D (degrees) --zero-va zenith"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("the built-in defaults: no settings are stored yet"), std::string::npos);
+    EXPECT_NE(r.out.find("the built-in defaults: no program settings are stored yet"),
+              std::string::npos);
     std::ofstream(m_dir / "machine.reg", std::ios::binary)
         << "Windows Registry Editor Version 5.00\r\n\r\n[Software\\Quarn\\Linvale\\Settings]\r\n"
            "\"Distance\"=\"M\"\r\n\"C&ROn\"=dword:00000000\r\n";

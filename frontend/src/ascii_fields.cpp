@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -299,6 +300,15 @@ bool FieldDefinition::readLine(std::string_view line, SurveyRecord& record,
 
 std::string FieldDefinition::writeRecord(const SurveyRecord& record) const {
     std::string out;
+    appendRecord(out, record);
+    return out;
+}
+
+void FieldDefinition::appendRecord(std::string& out, const SurveyRecord& record) const {
+    const auto number = [&](double value) {
+        char text[platform::kFixedTextSize];
+        out.append(text, platform::writeFixed(text, value, m_decimals));
+    };
     const char delimiter = m_kind == kTab ? '\t' : definitionDelimiter(m_kind);
     const bool blankAlone = blankHasNoColumn(m_kind, m_mode);
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
@@ -313,13 +323,13 @@ std::string FieldDefinition::writeRecord(const SurveyRecord& record) const {
                 out += platform::fieldText(record.PtNumId);
                 break;
             case AsciiField::N:
-                out += platform::fixed(record.Northing, m_decimals);
+                number(record.Northing);
                 break;
             case AsciiField::E:
-                out += platform::fixed(record.Easting, m_decimals);
+                number(record.Easting);
                 break;
             case AsciiField::Z:
-                out += platform::fixed(record.Elev, m_decimals);
+                number(record.Elev);
                 break;
             case AsciiField::Code:
                 out += platform::fieldText(record.Code);
@@ -330,7 +340,6 @@ std::string FieldDefinition::writeRecord(const SurveyRecord& record) const {
             out += delimiter;
         }
     }
-    return out;
 }
 
 int importAsciiFile(const std::filesystem::path& source, const std::filesystem::path& jobPath,
@@ -414,31 +423,46 @@ int exportAsciiFile(const std::filesystem::path& target, int job, int count, con
     if (file.open(target) != platform::AtomicFile::Status::Ok) {
         return -1;
     }
-    for (int i = 0; i < count; ++i) {
-        if (selection != nullptr && selection[i] == 0) {
-            continue;
-        }
-        SurveyRecord record;
-        std::memset(&record, 0, sizeof record);
-        GetDataFromCont(job, i, &record);
-        switch (record.SC) {
-            case LV_SC_CO:
-            case LV_SC_ST:
-            case LV_SC_F1:
-            case LV_SC_F2:
-            case LV_SC_INVALID:
-                continue;
-            default:
-                break;
-        }
-        if (record.Status != LV_STATUS_ACTIVE) {
-            continue;
-        }
-        std::string line = definition.writeRecord(record);
-        line += "\r\n";
-        if (!file.write(line)) {
+    // The type and status of a block of records tell which lines are
+    // written; only those records are copied. The lines go out a block at
+    // a time.
+    constexpr int kBlock = 4096;
+    std::vector<int> types(kBlock);
+    std::vector<int> states(kBlock);
+    std::string text;
+    bool written = true;
+    for (int first = 0; first < count && written;) {
+        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first),
+                                             types.data(), states.data(), nullptr);
+        if (n <= 0) {
             break;
         }
+        text.clear();
+        for (int k = 0; k < n; ++k) {
+            const int i = first + k;
+            if (selection != nullptr && selection[i] == 0) {
+                continue;
+            }
+            switch (types[k]) {
+                case LV_SC_CO:
+                case LV_SC_ST:
+                case LV_SC_F1:
+                case LV_SC_F2:
+                case LV_SC_INVALID:
+                    continue;
+                default:
+                    break;
+            }
+            if (states[k] != LV_STATUS_ACTIVE) {
+                continue;
+            }
+            SurveyRecord record;
+            GetDataFromCont(job, i, &record);
+            definition.appendRecord(text, record);
+            text += "\r\n";
+        }
+        written = file.write(text);
+        first += n;
     }
     return file.commit() == platform::AtomicFile::Status::Ok ? count : -1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "linvale/linvale.h"
 
@@ -199,16 +200,30 @@ bool convertToInvalidRecord(SurveyRecord& record) {
 }
 
 int restoreWrittenInvalidRecords(int job, int count) {
+    // Only comments can be such records: the others are never copied.
+    constexpr int kBlock = 4096;
+    std::vector<int> types(kBlock);
     int restored = 0;
-    for (int i = 0; i < count; ++i) {
-        SurveyRecord record;
-        std::memset(&record, 0, sizeof record);
-        GetDataFromCont(job, i, &record);
-        if (convertToInvalidRecord(record)) {
-            int err = 0;
-            UpdateRecordInCont(&record, job, i, &err);
-            restored += err == 0 ? 1 : 0;
+    for (int first = 0; first < count;) {
+        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first),
+                                             types.data(), nullptr, nullptr);
+        if (n <= 0) {
+            break;
         }
+        for (int k = 0; k < n; ++k) {
+            if (types[k] != LV_SC_CO) {
+                continue;
+            }
+            SurveyRecord record;
+            std::memset(&record, 0, sizeof record);
+            GetDataFromCont(job, first + k, &record);
+            if (convertToInvalidRecord(record)) {
+                int err = 0;
+                UpdateRecordInCont(&record, job, first + k, &err);
+                restored += err == 0 ? 1 : 0;
+            }
+        }
+        first += n;
     }
     return restored;
 }

@@ -484,6 +484,35 @@ TEST(AsciiExport, WritesActiveCoordinateRecordsOfTheSelection) {
         << "no selection takes every record";
 }
 
+// A job of many blocks of records: the file holds the line of every
+// selected active coordinate record, in order, and nothing else, however
+// the records fall on the blocks the export reads; a count beyond the job
+// writes only the job's records.
+TEST(AsciiExport, LargeJobsKeepEveryLineInOrder) {
+    TempDir dir;
+    JobSlot job(2);
+    const int types[] = {LV_SC_SS, LV_SC_SS, LV_SC_ST, LV_SC_MP, LV_SC_CO, LV_SC_SS, LV_SC_INVALID};
+    constexpr int kRecords = 10000;
+    std::vector<int> selection(kRecords + 5, 1);
+    const FieldDefinition d = definition("PtName,N,E,Z,Code", FieldMode::Export, 3);
+    std::string expected;
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        const int status = i % 13 == 0 ? LV_STATUS_DELETED : LV_STATUS_ACTIVE;
+        SurveyRecord r = point(types[i % 7], name.c_str(), status);
+        r.Northing = i * 0.125;
+        job.append(r);
+        selection[i] = i % 5 == 0 ? 0 : 1;
+        if (selection[i] != 0 && r.Status == LV_STATUS_ACTIVE &&
+            (r.SC == LV_SC_SS || r.SC == LV_SC_MP)) {
+            expected += d.writeRecord(r) + "\r\n";
+        }
+    }
+    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.slot(), kRecords + 5, selection.data(), d),
+              kRecords + 5);
+    EXPECT_EQ(readFile(dir / "out.txt"), expected);
+}
+
 TEST(AsciiExport, FailuresLeaveTheOldFile) {
     TempDir dir;
     JobSlot job(3);

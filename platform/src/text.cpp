@@ -1,7 +1,10 @@
 #include "linvale/platform/text.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +55,103 @@ bool copyWhole(char* field, std::size_t size, std::string_view text) {
     return true;
 }
 
-std::string fixed(double value, int decimals, int width) {
-    char text[400];
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr int kMaxFastDecimals = 9;
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+
+// The magnitude of `value` times 10^decimals rounded to an integer, halves
+// to even, computed exactly from the bits of the double: the digits that
+// the shortest correct fixed notation shows. False when the result would
+// not stay below 2^53 (the caller takes the general conversion).
+bool scaledDigits(double value, int decimals, std::uint64_t& out) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;  // value = mantissa * 2^exponent
+    if (biased == 0x7ff) {
+        return false;  // infinite or not a number
+    }
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    if (mantissa == 0) {
+        out = 0;
+        return true;
+    }
+    if (exponent >= 0) {
+        return false;  // 2^52 or more: no fraction, rare, the general path
+    }
+    const int shift = -exponent;
+    const Wide product = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
+    if (shift >= 100) {
+        out = 0;  // below 2^-17 of a unit of the last decimal
+        return true;
+    }
+    const Wide quotient = product >> shift;
+    const Wide remainder = product - (quotient << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    std::uint64_t digits = static_cast<std::uint64_t>(quotient);
+    if (quotient >= kExactIntegers) {
+        return false;
+    }
+    if (remainder > half || (remainder == half && (digits & 1) != 0)) {
+        ++digits;
+    }
+    out = digits;
+    return digits < kExactIntegers;
+}
+
+}  // namespace
+
+char* writeFixed(char* out, double value, int decimals) {
+    std::uint64_t digits = 0;
+    if (decimals < 0 || decimals > kMaxFastDecimals || !scaledDigits(value, decimals, digits)) {
+        return std::to_chars(out, out + kFixedTextSize, value, std::chars_format::fixed, decimals)
+            .ptr;
+    }
+    if (std::signbit(value)) {
+        *out++ = '-';
+    }
+    const std::uint64_t unit = kPowersOfTen[decimals];
+    out = std::to_chars(out, out + kFixedTextSize - 1, digits / unit).ptr;
+    if (decimals > 0) {
+        *out++ = '.';
+        std::uint64_t fraction = digits % unit;
+        for (int i = decimals; i-- > 0;) {
+            out[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += decimals;
+    }
+    return out;
+}
+
+double roundToDecimals(double value, int decimals) {
+    std::uint64_t digits = 0;
+    if (decimals >= 0 && decimals <= kMaxFastDecimals && scaledDigits(value, decimals, digits)) {
+        // Both numbers are exact doubles: the quotient is the double nearest
+        // to the decimal text, as reading the text gives.
+        const double magnitude =
+            static_cast<double>(digits) / static_cast<double>(kPowersOfTen[decimals]);
+        return std::signbit(value) ? -magnitude : magnitude;
+    }
+    char text[kFixedTextSize];
     const auto res =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string out(text, res.ptr);
+    double reduced = value;
+    std::from_chars(text, res.ptr, reduced);
+    return reduced;
+}
+
+std::string fixed(double value, int decimals, int width) {
+    char text[kFixedTextSize];
+    std::string out(text, writeFixed(text, value, decimals));
     if (width > 0 && out.size() < static_cast<std::size_t>(width)) {
         out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
     }

@@ -58,6 +58,20 @@ LINVALE_API void RemoveRecFromCont(int job, int pos, int* err);
 /* Copies record `index` into `out`; `out` is left as it was for an index
  * outside the job or an empty slot. */
 LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out);
+/* Bits of LinvaleDll_RecordKinds' flags: the coordinate of the record holds
+ * a value (is not LV_NO_VALUE). */
+#define LV_KIND_NORTHING 1
+#define LV_KIND_EASTING 2
+#define LV_KIND_ELEV 4
+/* What a walk over a job looks at first, without copying whole records:
+ * for the records `first` to `first` + `count` - 1 of job `job`, sc[i] the
+ * record type, status[i] the status and flags[i] the LV_KIND_ bits (any of
+ * the three arrays may be null). Returns the number of records described,
+ * fewer than `count` at the end of the job; 0 for an empty slot or a range
+ * outside the job. An addition of this library, so that a program copies
+ * only the records it needs (GetDataFromCont). */
+LINVALE_API int LinvaleDll_RecordKinds(int job, int first, int count, int* sc, int* status,
+                                       int* flags);
 /* Overwrites every field of record `index` with `rec`. err: 0; -3 no such
  * job; -20 no such record. */
 LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err);

@@ -75,6 +75,17 @@ class Calculation {
     int run();
 
   private:
+    // The names a record will look up, fetched ahead of the walk: the index
+    // of a large table is far bigger than the processor's caches.
+    static constexpr std::size_t kLookAhead = 8;
+    void prefetchNames(const SurveyRecord& record) const;
+    // The record itself, fetched before the walk reaches it.
+    static void prefetchRecord(const SurveyRecord& record) {
+        const char* bytes = reinterpret_cast<const char*>(&record);
+        for (std::size_t offset = 0; offset < sizeof record; offset += 64) {
+            prefetch(bytes + offset);
+        }
+    }
     void knownPoint(std::size_t i);
     void stationSetup(std::size_t i);
     void measuredPoint(std::size_t i);
@@ -134,6 +145,12 @@ int Calculation::run() {
             ui::host().calculationProgress(state.progressWindow, static_cast<int>(i),
                                            static_cast<int>(count));
         }
+        if (i + 2 * kLookAhead < count) {
+            prefetchRecord(m_job[i + 2 * kLookAhead]);
+        }
+        if (i + kLookAhead < count) {
+            prefetchNames(m_job[i + kLookAhead]);
+        }
         const SurveyRecord& record = m_job[i];
         if (record.Status != LV_STATUS_ACTIVE || m_err != 0 || m_abort) {
             continue;
@@ -167,6 +184,18 @@ int Calculation::run() {
     }
     m_log.reset();
     return m_err;
+}
+
+void Calculation::prefetchNames(const SurveyRecord& record) const {
+    if (record.Status != LV_STATUS_ACTIVE) {
+        return;
+    }
+    if (record.SC == LV_SC_ST) {
+        m_table.prefetch(platform::fieldText(record.PtNum));
+        m_table.prefetch(platform::fieldText(record.BSN));
+    } else if (isMeasurement(record.SC) || isCoordinateRecord(record.SC)) {
+        m_table.prefetch(platform::fieldText(record.PtNum));
+    }
 }
 
 void Calculation::knownPoint(std::size_t i) {
@@ -302,9 +331,8 @@ std::size_t Calculation::remoteBenchmark(std::size_t i) {
 }
 
 void Calculation::addEntry(const CoordTbl& entry, std::size_t record) {
-    const std::size_t at = m_table.find(platform::fieldText(entry.name));
+    const std::size_t at = m_table.findOrPush(entry);
     if (at == CoordTable::npos) {
-        m_table.push_back(entry);
         m_owner.push_back(record);
         return;
     }
@@ -475,45 +503,54 @@ std::optional<double> remoteBenchmarkElevation(const SurveyRecord& record) {
     return value;
 }
 
-std::size_t CoordTable::hashOf(std::string_view name) {
+std::uint64_t CoordTable::hashOf(std::string_view name) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (const char c : name) {
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return h ^ (h >> 29);
+}
+
+std::size_t CoordTable::slotOf(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& s = m_slots[slot];
+        if (s.index == 0) {
+            return slot;
+        }
+        if (s.tag != tag) {
+            continue;
+        }
+        // Same name: the same characters, then the end of the stored name.
+        const char* stored = m_entries[s.index - 1].name;
+        if (name.size() < sizeof m_entries->name &&
+            std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0') {
+            return slot;
+        }
+    }
 }
 
 std::size_t CoordTable::find(std::string_view name) const {
     if (m_slots.empty()) {
         return npos;
     }
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hashOf(name) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t index = m_slots[slot];
-        if (index == 0) {
-            return npos;
-        }
-        // Same name: the same characters, then the end of the stored name.
-        const char* stored = m_entries[index - 1].name;
-        if (name.size() < sizeof m_entries->name &&
-            std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0') {
-            return index - 1;
-        }
-    }
+    const std::uint32_t index = m_slots[slotOf(name, hashOf(name))].index;
+    return index == 0 ? npos : index - 1;
 }
 
 void CoordTable::rehash(std::size_t slots) {
-    std::vector<std::uint32_t> fresh(slots, 0);
+    std::vector<Slot> fresh(slots, Slot{0, 0});
     const std::size_t mask = slots - 1;
-    for (const std::uint32_t index : m_slots) {
-        if (index == 0) {
+    for (const Slot& s : m_slots) {
+        if (s.index == 0) {
             continue;
         }
-        std::size_t slot = hashOf(platform::fieldText(m_entries[index - 1].name)) & mask;
-        while (fresh[slot] != 0) {
+        std::size_t slot = hashOf(platform::fieldText(m_entries[s.index - 1].name)) & mask;
+        while (fresh[slot].index != 0) {
             slot = (slot + 1) & mask;
         }
-        fresh[slot] = index;
+        fresh[slot] = s;
     }
     m_slots.swap(fresh);
 }
@@ -540,6 +577,10 @@ void CoordTable::reserve(std::size_t entries) {
     }
 }
 
+void CoordTable::store(std::size_t slot, std::uint64_t hash) {
+    m_slots[slot] = Slot{static_cast<std::uint32_t>(m_size), tagOf(hash)};
+}
+
 void CoordTable::push_back(const CoordTbl& entry) {
     if (m_size == m_capacity) {
         grow(m_capacity < 16 ? 16 : m_capacity * 2);
@@ -549,20 +590,33 @@ void CoordTable::push_back(const CoordTbl& entry) {
         rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
     }
     const std::string_view name = platform::fieldText(entry.name);
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = hashOf(name) & mask;
-    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const char* stored = m_entries[m_slots[slot] - 1].name;
-        if (std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0') {
-            slot = npos;  // an earlier entry keeps the name
-            break;
-        }
-    }
+    const std::uint64_t hash = hashOf(name);
+    const std::size_t slot = slotOf(name, hash);
     m_entries[m_size] = entry;
     ++m_size;
-    if (slot != npos) {
-        m_slots[slot] = static_cast<std::uint32_t>(m_size);
+    // An earlier entry of the name keeps it.
+    if (m_slots[slot].index == 0) {
+        store(slot, hash);
     }
+}
+
+std::size_t CoordTable::findOrPush(const CoordTbl& entry) {
+    const std::string_view name = platform::fieldText(entry.name);
+    const std::uint64_t hash = hashOf(name);
+    if (!m_slots.empty()) {
+        const std::size_t slot = slotOf(name, hash);
+        if (m_slots[slot].index != 0) {
+            return m_slots[slot].index - 1;
+        }
+        if (m_size < m_capacity && (m_size + 1) * 2 <= m_slots.size()) {
+            m_entries[m_size] = entry;
+            ++m_size;
+            store(slot, hash);
+            return npos;
+        }
+    }
+    push_back(entry);
+    return npos;
 }
 
 CoordTbl* CoordTable::release() {
@@ -572,7 +626,7 @@ CoordTbl* CoordTable::release() {
     }
     m_entries = nullptr;
     m_size = m_capacity = 0;
-    m_slots.clear();
+    std::vector<Slot>().swap(m_slots);
     return out;
 }
 

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/job_table.h"
 #include "linvale/linvale.h"
+#include "model/job_table.h"
+#include "model/prefetch.h"
 
 namespace linvale {
 
@@ -42,21 +43,44 @@ class CoordTable {
     // Appends an entry; its name becomes findable unless an earlier entry
     // has it. Throws std::bad_alloc when the table cannot grow.
     void push_back(const CoordTbl& entry);
+    // find() of the entry's name; when no entry has it, push_back(entry)
+    // and npos. One walk over the index instead of two.
+    std::size_t findOrPush(const CoordTbl& entry);
+    // Asks the processor to fetch the index memory a later find() of this
+    // name reads, so that a walk over the records need not wait for it.
+    void prefetch(std::string_view name) const {
+        if (!m_slots.empty()) {
+            linvale::prefetch(&m_slots[hashOf(name) & (m_slots.size() - 1)]);
+        }
+    }
     // Hands the entries to the caller (null when there are none).
     CoordTbl* release();
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   private:
+    // Open addressing: entry index + 1 per slot (0 for an empty slot) and
+    // the high bits of the name's hash, which rule out almost every other
+    // name without reading its entry.
+    struct Slot {
+        std::uint32_t index;
+        std::uint32_t tag;
+    };
+
     void rehash(std::size_t slots);
     void grow(std::size_t capacity);
-    static std::size_t hashOf(std::string_view name);
+    // The slot holding the name, or the empty slot where the walk ended.
+    std::size_t slotOf(std::string_view name, std::uint64_t hash) const;
+    void store(std::size_t slot, std::uint64_t hash);
+    static std::uint64_t hashOf(std::string_view name);
+    static std::uint32_t tagOf(std::uint64_t hash) {
+        return static_cast<std::uint32_t>(hash >> 32);
+    }
 
     CoordTbl* m_entries = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    // Open addressing: entry index + 1 per slot, 0 for an empty slot.
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 // Runs the calculation on `job`; fills `table` and returns err (0, 1 the

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
-#include "model/job_table.h"
 #include "format/units.h"
+#include "model/job_table.h"
 
 namespace linvale::fields {
 
@@ -27,7 +28,47 @@ std::string_view trimTrailingBlanks(std::string_view line) {
     return line.substr(0, length);
 }
 
-bool parseNumber(std::string_view text, double& out) {
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits with at most one point ("12.345", "7", ".5", "5."), at least one
+// digit, at most 15 of them: the integer of all digits and the power of
+// ten are exact doubles, so their quotient is the double nearest to the
+// text, the value the general conversion reads. False for any other text,
+// which the general conversion then reads or refuses.
+// `fiveDecimals` tells whether the value is already its own reduction to
+// five decimals: so it is for at most five decimals and at most nine digits
+// before the point, where the double is far closer to the text than half a
+// unit of the fifth decimal.
+bool plainDecimal(std::string_view digitsText, bool negative, double& out, bool& fiveDecimals) {
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : digitsText) {
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+    out = negative ? -magnitude : magnitude;
+    fiveDecimals = decimals <= 5 && count - decimals <= 9;
+    return true;
+}
+
+bool readNumber(std::string_view text, double& out, bool& fiveDecimals) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) {
         ++i;
@@ -46,6 +87,10 @@ bool parseNumber(std::string_view text, double& out) {
     }
     // A number that is only the start of the text ("4X") leaves `out` as it
     // was: the caller's value must not change on a refusal.
+    if (plainDecimal(text.substr(first), text[i] == '-', out, fiveDecimals)) {
+        return true;
+    }
+    fiveDecimals = false;
     const char* last = text.data() + text.size();
     double value = 0.0;
     const auto res = std::from_chars(text.data() + i, last, value, std::chars_format::general);
@@ -56,12 +101,15 @@ bool parseNumber(std::string_view text, double& out) {
     return true;
 }
 
+}  // namespace
+
+bool parseNumber(std::string_view text, double& out) {
+    bool fiveDecimals = false;
+    return readNumber(text, out, fiveDecimals);
+}
+
 double reduceToFiveDecimals(double value) {
-    char text[400];
-    const auto res = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
-    double reduced = value;
-    std::from_chars(text, res.ptr, reduced);
-    return reduced;
+    return platform::roundToDecimals(value, 5);
 }
 
 SurveyRecord invalidRecord(std::string_view text, int status) {
@@ -125,11 +173,14 @@ bool RecordReader::storeNumber(std::string_view value, double& out, bool require
         out = 0.0;
         return true;
     }
-    if (value.size() > maxLength || !parseNumber(value, out)) {
+    bool fiveDecimals = false;
+    if (value.size() > maxLength || !readNumber(value, out, fiveDecimals)) {
         m_ok = false;
         return false;
     }
-    out = reduceToFiveDecimals(out);
+    if (!fiveDecimals) {
+        out = reduceToFiveDecimals(out);
+    }
     return true;
 }
 

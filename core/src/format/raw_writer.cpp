@@ -20,10 +20,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 void appendFixed(std::string& out, double value, int decimals) {
-    char text[400];
-    const auto res =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    out.append(text, res.ptr);
+    char text[platform::kFixedTextSize];
+    out.append(text, platform::writeFixed(text, value, decimals));
 }
 
 void appendNumber(std::string& out, double value, int decimals) {

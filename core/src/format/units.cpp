@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "linvale/linvale.h"
+#include "linvale/platform/text.h"
 
 namespace linvale::units {
 
@@ -24,21 +25,23 @@ double digitsValue(const char* p, int count) {
 double unpackDegrees(double packed) {
     // The packed value is read through its eight-decimal text, so that the
     // minutes and seconds digits are exactly those a surveyor sees.
-    char text[400];
-    const double magnitude = std::fabs(packed);
-    const auto res =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 8);
-    if (res.ec != std::errc() || !std::isfinite(packed)) {
+    if (!std::isfinite(packed)) {
         return packed;
     }
-    const char* end = res.ptr;
+    char text[platform::kFixedTextSize];
+    const char* end = platform::writeFixed(text, std::fabs(packed), 8);
     const char* dot = end - 9;  // "....D.dddddddd"
+    // Whole numbers of up to 15 digits, and such a number of ten-thousandths,
+    // are exact doubles: the sums below read them as a decimal reader would.
     double degrees = 0.0;
-    std::from_chars(text, dot, degrees);
+    if (dot - text <= 15) {
+        degrees = digitsValue(text, static_cast<int>(dot - text));
+    } else {
+        std::from_chars(text, dot, degrees);
+    }
     const char* d = dot + 1;
     const double minutes = digitsValue(d, 2);
-    char secondsText[8] = {d[2], d[3], '.', d[4], d[5], d[6], d[7], '\0'};
-    const double seconds = std::strtod(secondsText, nullptr);
+    const double seconds = digitsValue(d + 2, 6) / 1e4;  // "SS.SSSS"
     const double result = degrees + minutes / 60.0 + seconds / 3600.0;
     return std::signbit(packed) ? -result : result;
 }

@@ -1,6 +1,8 @@
 // The exported job container and library switches. Each function is a thin
 // wrapper: it checks what it can, works on the job table and never lets an
 // exception out.
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -70,6 +72,33 @@ LINVALE_API void GetDataFromCont(int job, int index, SurveyRecord* out) {
         *out = (*records)[static_cast<std::size_t>(index)];
         report(LV_OK);
     }
+}
+
+LINVALE_API int LinvaleDll_RecordKinds(int job, int first, int count, int* sc, int* status,
+                                       int* flags) {
+    const Job* records = libraryState().jobs.find(job);
+    if (records == nullptr || first < 0 || count <= 0 || !records->contains(first)) {
+        return 0;
+    }
+    const std::size_t begin = static_cast<std::size_t>(first);
+    const std::size_t n = std::min(static_cast<std::size_t>(count), records->size() - begin);
+    const double none = LV_NO_VALUE;
+    auto holds = [&](double value) { return std::memcmp(&value, &none, sizeof value) != 0; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const SurveyRecord& r = (*records)[begin + i];
+        if (sc != nullptr) {
+            sc[i] = r.SC;
+        }
+        if (status != nullptr) {
+            status[i] = r.Status;
+        }
+        if (flags != nullptr) {
+            flags[i] = (holds(r.Northing) ? LV_KIND_NORTHING : 0) |
+                       (holds(r.Easting) ? LV_KIND_EASTING : 0) |
+                       (holds(r.Elev) ? LV_KIND_ELEV : 0);
+        }
+    }
+    return static_cast<int>(n);
 }
 
 LINVALE_API void UpdateRecordInCont(const SurveyRecord* rec, int job, int index, int* err) {

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/calculation.h"
+#include "linvale/platform/ui_host.h"
 #include "model/job_table.h"
 #include "model/library_state.h"
-#include "linvale/platform/ui_host.h"
 #include "test_support.h"
 
 namespace linvale {
@@ -536,6 +538,62 @@ TEST(NonInteractiveHost, ConfirmsThePreselectedChoiceOrAborts) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(host.message(nullptr, box), ui::Answer::No) << "the default button";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "text\n");
+}
+
+// The table's name index against a plain search of its entries: the first
+// entry of a name is found, later entries of the same name never are, names
+// that are prefixes of each other stay apart, and all of it holds across
+// the growth of the index (a table reserved ahead and one grown entry by
+// entry) with findOrPush and push_back mixed.
+TEST(CoordinateTable, FindsTheFirstEntryOfEachName) {
+    auto entry = [](const std::string& name, int n) {
+        CoordTbl e;
+        std::memset(&e, 0, sizeof e);
+        std::strncpy(e.name, name.c_str(), sizeof e.name - 1);
+        e.N = n;
+        return e;
+    };
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{20000}}) {
+        SCOPED_TRACE(reserved);
+        CoordTable table;
+        table.reserve(reserved);
+        std::vector<std::string> names;  // of the entries, in order
+        std::unordered_map<std::string, std::size_t> firsts;
+        std::mt19937 random(22);
+        for (int i = 0; i < 20000; ++i) {
+            // Short names repeat often; every name of 16 characters is new.
+            std::string name = random() % 3 == 0
+                                   ? std::to_string(random() % 3000)
+                                   : "P" + std::to_string(i) + "." + std::to_string(i % 7);
+            if (i % 500 == 0) {
+                name = std::string(16, static_cast<char>('A' + i / 500 % 26));
+            }
+            const auto first = firsts.find(name);
+            const std::size_t expected = first == firsts.end() ? CoordTable::npos : first->second;
+            if (i % 2 == 0) {
+                ASSERT_EQ(table.find(name), expected) << name;
+                table.push_back(entry(name, i));
+            } else {
+                const std::size_t found = table.findOrPush(entry(name, i));
+                ASSERT_EQ(found, expected) << name;
+                if (found != CoordTable::npos) {
+                    continue;
+                }
+            }
+            firsts.emplace(name, names.size());
+            names.push_back(name);
+            ASSERT_EQ(table.size(), names.size());
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::size_t at = table.find(names[i]);
+            ASSERT_NE(at, CoordTable::npos);
+            EXPECT_EQ(at, firsts.at(names[i]));
+            EXPECT_EQ(table[at].name, names[i]);
+        }
+        EXPECT_EQ(table.find("P1"), CoordTable::npos) << "a prefix of stored names";
+        EXPECT_EQ(table.find("P0.0X"), CoordTable::npos) << "a stored name is a prefix of it";
+        EXPECT_EQ(table.find(std::string(17, 'A')), CoordTable::npos);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "format/fields.h"
-#include "model/job_table.h"
 #include "format/raw_reader.h"
+#include "model/job_table.h"
 #include "test_support.h"
 
 namespace linvale::raw {
@@ -266,6 +270,91 @@ TEST(RawReader, ReduceToFiveDecimalsIsPrintAndReadBack) {
     EXPECT_EQ(fields::reduceToFiveDecimals(12.3456789), 12.34568);
     EXPECT_EQ(fields::reduceToFiveDecimals(1.0 / 64), 0.01562) << "ties go to even, as printf does";
     EXPECT_EQ(fields::reduceToFiveDecimals(-0.000004), 0.0);
+}
+
+// Number fields read to the bit what the standard decimal conversion reads,
+// reduced to five decimals, and refuse what it refuses, whatever shape the
+// text has: signs, points at either end, many digits, exponents, blanks and
+// stray characters.
+TEST(RawReader, NumbersReadAsTheStandardConversionReadsThem) {
+    auto standard = [](std::string_view text, double& out) {
+        std::size_t i = 0;
+        while (i < text.size() && fields::isBlank(text[i])) {
+            ++i;
+        }
+        const bool plus = i < text.size() && text[i] == '+';
+        const std::size_t first = plus ? i + 1 : i;
+        const std::size_t digit =
+            !plus && first < text.size() && text[first] == '-' ? first + 1 : first;
+        if (digit >= text.size() ||
+            !(std::isdigit(static_cast<unsigned char>(text[digit])) || text[digit] == '.')) {
+            return false;
+        }
+        double value = 0.0;
+        const auto res = std::from_chars(text.data() + first, text.data() + text.size(), value);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size() ||
+            !std::isfinite(value)) {
+            return false;
+        }
+        out = value;
+        return true;
+    };
+    auto check = [&](const std::string& text) {
+        double expected = 7.0;
+        double got = 7.0;
+        const bool read = standard(text, expected);
+        ASSERT_EQ(fields::parseNumber(text, got), read) << "'" << text << "'";
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "'" << text << "'";
+        // A number field keeps the value reduced to five decimals.
+        const JobSettings settings = metreDegrees();
+        fields::RecordReader reader(text, 0, settings, settings);
+        double field = 7.0;
+        ASSERT_EQ(reader.storeNumber(text, field, true, 40), read && !text.empty());
+        const double reduced = read ? fields::reduceToFiveDecimals(expected) : 7.0;
+        ASSERT_EQ(std::memcmp(&field, &reduced, sizeof field), 0) << "'" << text << "'";
+    };
+    for (const char* text : {"0",
+                             "-0",
+                             "-0.0",
+                             "5.",
+                             ".5",
+                             "-.5",
+                             "+.5",
+                             "+-5",
+                             "-",
+                             ".",
+                             "-.",
+                             "+",
+                             "",
+                             " 12.5",
+                             "12.5 ",
+                             "1e3",
+                             "1E-3",
+                             "0x10",
+                             "inf",
+                             "nan",
+                             "12.3.4",
+                             "00012.50000",
+                             "123456789012345",
+                             "1234567890123456",
+                             "0.1234567890123456789",
+                             "9007199254740993",
+                             "1e400",
+                             "4X"}) {
+        check(text);
+    }
+    std::mt19937 random(22);
+    const std::string alphabet = "0123456789..-+e ";
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 18);
+        for (int k = 0; k < length; ++k) {
+            // Mostly digits, so that many texts are numbers.
+            text +=
+                random() % 4 != 0 ? alphabet[random() % 10] : alphabet[random() % alphabet.size()];
+        }
+        check(text);
+    }
 }
 
 }  // namespace

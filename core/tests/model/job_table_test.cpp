@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/job_table.h"
 #include "test_support.h"
@@ -226,6 +228,57 @@ TEST(JobTable, IndexesOutsideTheJobAreRefused) {
     EXPECT_EQ(ReParseSingleRecord(3, &settings, "CO,x", 0), 0);
     InsertRecIntoCont(&r, 3, 0, &err);
     EXPECT_EQ(err, LV_ERR_NO_JOB);
+}
+
+// The kinds of a range of records are those of the records GetDataFromCont
+// copies, across the boundary of the job's storage chunks, cut at the end
+// of the job, nothing outside it, and any array may be left out.
+TEST(JobTable, RecordKindsDescribeTheRecordsOfARange) {
+    JobKeeper job;
+    constexpr int kRecords = 12000;  // more than one chunk of records
+    const int types[] = {LV_SC_SS, LV_SC_ST, LV_SC_CO, LV_SC_MP, LV_SC_INVALID};
+    int err = 0;
+    for (int i = 0; i < kRecords; ++i) {
+        SurveyRecord r = freshRecord(types[i % 5]);
+        r.Status = i % 3 == 0 ? LV_STATUS_DELETED : LV_STATUS_ACTIVE;
+        if (i % 2 == 0) {
+            r.Northing = i;
+        }
+        if (i % 7 == 0) {
+            r.Easting = -1.0;
+        }
+        if (i % 11 == 0) {
+            r.Elev = 0.0;
+        }
+        InsertRecIntoCont(&r, job.slot(), i, &err);
+        ASSERT_EQ(err, 0);
+    }
+    std::vector<int> sc(kRecords + 10, -1);
+    std::vector<int> status(kRecords + 10, -1);
+    std::vector<int> flags(kRecords + 10, -1);
+    EXPECT_EQ(
+        LinvaleDll_RecordKinds(job.slot(), 5000, kRecords, sc.data(), status.data(), flags.data()),
+        kRecords - 5000);
+    for (int i = 5000; i < kRecords; ++i) {
+        SurveyRecord r;
+        GetDataFromCont(job.slot(), i, &r);
+        const int k = i - 5000;
+        ASSERT_EQ(sc[k], r.SC) << i;
+        ASSERT_EQ(status[k], r.Status) << i;
+        ASSERT_EQ(flags[k], (r.Northing != LV_NO_VALUE ? LV_KIND_NORTHING : 0) |
+                                (r.Easting != LV_NO_VALUE ? LV_KIND_EASTING : 0) |
+                                (r.Elev != LV_NO_VALUE ? LV_KIND_ELEV : 0))
+            << i;
+    }
+    EXPECT_EQ(sc[kRecords - 5000], -1) << "nothing written behind the job's records";
+    EXPECT_EQ(LinvaleDll_RecordKinds(job.slot(), 3, 2, nullptr, status.data(), nullptr), 2);
+    EXPECT_EQ(status[0], LV_STATUS_DELETED);
+    EXPECT_EQ(status[1], LV_STATUS_ACTIVE);
+    for (const auto& [first, count] : {std::pair{kRecords, 1}, {-1, 5}, {0, 0}, {0, -3}}) {
+        EXPECT_EQ(LinvaleDll_RecordKinds(job.slot(), first, count, sc.data(), nullptr, nullptr), 0)
+            << first << " " << count;
+    }
+    EXPECT_EQ(LinvaleDll_RecordKinds(3, 0, 1, sc.data(), nullptr, nullptr), 0) << "an empty slot";
 }
 
 TEST(JobTable, HasCoordinatesOnlyAsksMeasurements) {

@@ -87,6 +87,8 @@ class FieldDefinition {
     // (a tab for kind 2, nothing for kind none). With the space delimiter
     // outside FieldMode::Import no delimiter follows a Blank.
     std::string writeRecord(const SurveyRecord& record) const;
+    // The same line appended to `out`.
+    void appendRecord(std::string& out, const SurveyRecord& record) const;
 
   private:
     FieldDefinition(std::vector<AsciiField> fields, int kind, int decimals, FieldMode mode)

@@ -43,6 +43,13 @@ std::string_view fieldText(const char (&field)[N]) {
 // A number with `decimals` decimals, as "%.*f" prints it in the C locale,
 // right-aligned in `width` characters. Never depends on the locale.
 std::string fixed(double value, int decimals, int width = 0);
+// The same text written at `out`, which has room for kFixedTextSize bytes;
+// returns the end of the text (no terminating zero is written).
+inline constexpr std::size_t kFixedTextSize = 400;
+char* writeFixed(char* out, double value, int decimals);
+// The value rounded to `decimals` decimals (0 to 9) as that text reads
+// back: fixed(value, decimals) read as a number.
+double roundToDecimals(double value, int decimals);
 
 // ASCII-only case-insensitive comparison (the registry's and the settings
 // vocabulary's rule; never locale-dependent).

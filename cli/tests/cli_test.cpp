@@ -926,32 +926,6 @@ TEST_F(CliTest, ImportAndExportWriteTheFilesOfTheSharedRouting) {
     }
 }
 
-// The formats whose converters are not built yet are refused before any
-// work, with the shared routing's words.
-TEST_F(CliTest, ConvertersNotBuiltYetAreRefused) {
-    const std::string job = path("job.lvj");
-    importOk(writeRaw("in.raw", "Metres"), job);
-    const std::string out = path("out.dbm");
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"dump", path("SITE.DBM"), "--format", "preinst"},
-         "The VX-H Pre-Installed Software import is not available yet."},
-        {{"export", job, "--format", "preinst", "-o", out},
-         "The VX-H Pre-Installed DB export is not available yet."},
-    };
-    std::ofstream(path("SITE.DBM"), std::ios::binary) << "database bytes";
-    for (const Case& c : cases) {
-        const Result r = cli(c.args);
-        expectFailure(r, kExitFailed, c.message, describe(c.args));
-        EXPECT_EQ(r.err, "linvale-cli: error: " + std::string(c.message) + "\n");
-    }
-    EXPECT_FALSE(fs::exists(path("site.lvj")));
-    EXPECT_FALSE(fs::exists(out));
-}
-
 TEST_F(CliTest, HelpAndVersionExitZero) {
     struct Case {
         std::vector<std::string> args;

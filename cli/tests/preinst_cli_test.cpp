@@ -90,6 +90,17 @@ TEST_F(PreInstalledCli, AJobGoesIntoASetAndComesBackAsAJob) {
         EXPECT_NE(dump.out.find(name), std::string::npos) << name;
     }
     EXPECT_NE(dump.out.find("Created 01-Jan-1970 00:00:00"), std::string::npos);
+
+    // dump reads the set itself and leaves no file.
+    const auto files = [this] {
+        return std::distance(fs::recursive_directory_iterator(m_dir.path()),
+                             fs::recursive_directory_iterator{});
+    };
+    const auto before = files();
+    const Result set = cli({"dump", path("cards.2024/road.qjb"), "--format", "preinst"});
+    ASSERT_EQ(set.status, kExitOk) << set.err;
+    EXPECT_NE(set.out.find("\"PtNum\": \"P3\""), std::string::npos) << set.out;
+    EXPECT_EQ(files(), before);
 }
 
 TEST_F(PreInstalledCli, RefusalsNameTheirReasonAndWriteNothing) {

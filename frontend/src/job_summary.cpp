@@ -1,7 +1,9 @@
 #include "linvale/frontend/job_summary.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "linvale/platform/text.h"
 
@@ -78,14 +80,22 @@ JobSummary summarizeJob(int job, int count, bool calculated, std::span<const Coo
     summary.records = count;
     summary.calculated = calculated;
     summary.points = calculated ? static_cast<int>(table.size()) : 0;
-    SurveyRecord r;
-    for (int i = 0; i < count; ++i) {
-        GetDataFromCont(job, i, &r);
-        if (r.SC == LV_SC_INVALID) {
-            ++summary.invalid;
-        } else if (calculated && r.Status == LV_STATUS_ACTIVE && measured(r.SC) &&
-                   (!holds(r.Northing) || !holds(r.Easting))) {
-            ++summary.uncalculated;
+    // Types, states and coordinate flags in blocks, without copying records.
+    constexpr int kBlock = 4096;
+    std::vector<int> sc(kBlock);
+    std::vector<int> status(kBlock);
+    std::vector<int> flags(kBlock);
+    constexpr int kPlaced = LV_KIND_NORTHING | LV_KIND_EASTING;
+    for (int first = 0; first < count; first += kBlock) {
+        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first), sc.data(),
+                                             status.data(), flags.data());
+        for (int i = 0; i < n; ++i) {
+            if (sc[i] == LV_SC_INVALID) {
+                ++summary.invalid;
+            } else if (calculated && status[i] == LV_STATUS_ACTIVE && measured(sc[i]) &&
+                       (flags[i] & kPlaced) != kPlaced) {
+                ++summary.uncalculated;
+            }
         }
     }
     if (summary.uncalculated > 0) {

@@ -103,11 +103,18 @@ bool scaledDigits(double value, int decimals, std::uint64_t& out) {
     if (remainder > half || (remainder == half && (digits & 1) != 0)) {
         ++digits;
     }
+    if (digits >= kExactIntegers) {
+        return false;
+    }
     out = digits;
-    return digits < kExactIntegers;
+    return true;
 }
 
 }  // namespace
+
+bool fixedDigits(double value, int decimals, std::uint64_t& digits) {
+    return decimals >= 0 && decimals <= kMaxFastDecimals && scaledDigits(value, decimals, digits);
+}
 
 char* writeFixed(char* out, double value, int decimals) {
     std::uint64_t digits = 0;

@@ -65,12 +65,19 @@ int parseRawLines(const LineSlot* lines, int n, Job& job, const JobSettings& job
     SurveyRecord record;
     for (int i = 0; i < n; ++i) {
         const std::string_view line(lines[i].text, ::strnlen(lines[i].text, LV_LINE_SLOT));
+        if (recIndex < 0) {
+            // Appended records are read in place.
+            if (raw::parseLine(line, jobSettings, fileSettings, job.append())) {
+                ++produced;
+            } else {
+                job.pop_back();  // a settings line
+            }
+            continue;
+        }
         if (!raw::parseLine(line, jobSettings, fileSettings, record)) {
             continue;  // a settings line
         }
-        if (recIndex < 0) {
-            job.push_back(record);
-        } else if (produced == 0 && job.contains(recIndex)) {
+        if (produced == 0 && job.contains(recIndex)) {
             job[static_cast<std::size_t>(recIndex)] = record;
         }
         ++produced;

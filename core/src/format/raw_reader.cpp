@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "format/fields.h"
-#include "model/job_table.h"
-#include "linvale/platform/text.h"
 #include "format/units.h"
+#include "linvale/platform/text.h"
+#include "model/job_table.h"
 
 namespace linvale::raw {
 
@@ -165,7 +165,9 @@ bool parseLine(std::string_view line, const JobSettings& job, const JobSettings&
         return false;
     }
 
-    SurveyRecord rec = freshRecord(sc);
+    // The record is read in place: an unreadable line replaces all of it.
+    SurveyRecord& rec = out;
+    rec = freshRecord(sc);
     RecordReader reader(line, comma + 1, job, file);
     switch (sc) {
         case LV_SC_CO:
@@ -208,7 +210,6 @@ bool parseLine(std::string_view line, const JobSettings& job, const JobSettings&
         rec.HA = units::halfTurn(rec.HA, job.angle_unit);
     }
     rec.Status = deleted ? LV_STATUS_DELETED : LV_STATUS_ACTIVE;
-    out = rec;
     return true;
 }
 

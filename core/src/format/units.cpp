@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "linvale/linvale.h"
@@ -27,6 +28,15 @@ double unpackDegrees(double packed) {
     // minutes and seconds digits are exactly those a surveyor sees.
     if (!std::isfinite(packed)) {
         return packed;
+    }
+    // Degrees, minutes and seconds as whole numbers of the digits; a value
+    // too large for them goes through the text.
+    if (std::uint64_t digits = 0; platform::fixedDigits(std::fabs(packed), 8, digits)) {
+        const double degrees = static_cast<double>(digits / 100000000);
+        const double minutes = static_cast<double>(digits / 1000000 % 100);
+        const double seconds = static_cast<double>(digits % 1000000) / 1e4;
+        const double result = degrees + minutes / 60.0 + seconds / 3600.0;
+        return std::signbit(packed) ? -result : result;
     }
     char text[platform::kFixedTextSize];
     const char* end = platform::writeFixed(text, std::fabs(packed), 8);

@@ -40,7 +40,7 @@ void Job::ChunkFree::operator()(SurveyRecord* chunk) const {
     std::free(chunk);
 }
 
-void Job::push_back(const SurveyRecord& record) {
+SurveyRecord& Job::append() {
     if (m_size == m_chunks.size() * kChunk) {
         void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (memory == nullptr) {
@@ -49,8 +49,11 @@ void Job::push_back(const SurveyRecord& record) {
         ::madvise(memory, kChunkBytes, MADV_HUGEPAGE);
         m_chunks.emplace_back(static_cast<SurveyRecord*>(memory));
     }
-    (*this)[m_size] = record;
-    ++m_size;
+    return (*this)[m_size++];
+}
+
+void Job::push_back(const SurveyRecord& record) {
+    append() = record;
 }
 
 void Job::insert(std::size_t position, const SurveyRecord& record) {

@@ -33,6 +33,10 @@ class Job {
     }
 
     void push_back(const SurveyRecord& record);
+    // Appends a record to be filled in place (its fields are left as the
+    // memory held them) and returns it; pop_back() takes it back.
+    SurveyRecord& append();
+    void pop_back() { --m_size; }
     // Forgets every record but keeps the memory for the next ones.
     void clear() { m_size = 0; }
     // Stores a copy before `position` (at most size()); the records behind

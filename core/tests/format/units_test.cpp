@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
-#include "linvale/linvale.h"
 #include "format/units.h"
+#include "linvale/linvale.h"
 
 namespace linvale::units {
 namespace {
@@ -80,6 +86,36 @@ TEST(PackedDegrees, UnpackKeepsTheSign) {
     // Packing what was unpacked gives the packed value back.
     for (double packed : {0.00001, 12.30152, 271.15583, 359.59599}) {
         EXPECT_NEAR(packDegrees(unpackDegrees(packed)), packed, kPackedTolerance) << packed;
+    }
+}
+
+// Unpacking reads the digits of the value's eight-decimal text: the result
+// is, to the bit, that of the text read with the standard conversions, for
+// angles, for values whose eighth decimal rounds up into the seconds, for
+// huge values and for the marker of an empty value.
+TEST(PackedDegrees, UnpackReadsTheEightDecimalText) {
+    auto fromText = [](double packed) {
+        char text[400];
+        const auto res =
+            std::to_chars(text, text + sizeof text, std::fabs(packed), std::chars_format::fixed, 8);
+        const char* dot = res.ptr - 9;  // "....D.dddddddd"
+        const double degrees = std::strtod(std::string(text, dot - text).c_str(), nullptr);
+        const double minutes = std::strtod(std::string(dot + 1, 2).c_str(), nullptr);
+        const std::string seconds = std::string(dot + 3, 2) + "." + std::string(dot + 5, 4);
+        const double result =
+            degrees + minutes / 60.0 + std::strtod(seconds.c_str(), nullptr) / 3600.0;
+        return std::signbit(packed) ? -result : result;
+    };
+    std::mt19937_64 random(22);
+    std::vector<double> values = {0.0,         -0.0, 359.59599, 12.345678995, -0.000000005,
+                                  LV_NO_VALUE, 1e12, -3.5e15,   1e300};
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(std::uniform_real_distribution<double>(-400.0, 400.0)(random));
+    }
+    for (const double packed : values) {
+        const double expected = fromText(packed);
+        const double got = unpackDegrees(packed);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << packed;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ std::string fixed(double value, int decimals, int width = 0);
 // returns the end of the text (no terminating zero is written).
 inline constexpr std::size_t kFixedTextSize = 400;
 char* writeFixed(char* out, double value, int decimals);
+// The digits of fixed(value, decimals) without sign and point, as one
+// integer, for `decimals` 0 to 9; false when it would reach 2^53 (or the
+// value is not finite), and `digits` is then left as it was.
+bool fixedDigits(double value, int decimals, std::uint64_t& digits);
 // The value rounded to `decimals` decimals (0 to 9) as that text reads
 // back: fixed(value, decimals) read as a number.
 double roundToDecimals(double value, int decimals);

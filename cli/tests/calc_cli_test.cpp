@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli {
@@ -30,12 +31,6 @@ constexpr const char* kJob =
     "SS,3,1.5000,100.0000,90.00000,90.00000,,A\r\n"
     "SS,2,1.5000,100.5000,0.00000,90.00000,,B\r\n";
 
-struct Result {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
 class CalcCli : public ::testing::Test {
   protected:
     void SetUp() override { std::ofstream(m_dir / "job.lvj", std::ios::binary) << kJob; }
@@ -44,14 +39,7 @@ class CalcCli : public ::testing::Test {
 
     static Result cli(const std::vector<std::string>& args, const std::string& input = "",
                       bool terminal = false) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        Result r;
-        r.status = run(args, in, out, err, terminal);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runCli(args, input, terminal);
     }
     static std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> out;

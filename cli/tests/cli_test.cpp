@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/frontend/export_routing.h"
 #include "linvale/frontend/import_routing.h"
 #include "linvale/frontend/profile.h"
@@ -65,12 +66,6 @@ const std::vector<std::string> kRecords = {
     "CO,Temp 20\xB0"
     "C",
     "XX,not a record",
-};
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
 };
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -163,16 +158,8 @@ class CliTest : public ::testing::Test {
         return path(name);
     }
 
-    static Result cli(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        Result r;
-        std::istringstream noInput;  // never a terminal: duplicates are not asked about
-        r.status = run(args, noInput, out, err, false);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
+    // Never a terminal: duplicates are not asked about.
+    static Result cli(const std::vector<std::string>& args) { return runCli(args); }
 
     // Imports `input` into `job` and expects a success that prints nothing
     // but its summary line on standard error.
@@ -625,9 +612,10 @@ TEST_F(CliTest, ExportFormatsRunTheirExports) {
         const Result r = cli(args);
         ASSERT_EQ(r.status, kExitOk) << describe(args) << r.err;
         EXPECT_EQ(r.out, "") << describe(args);
-        EXPECT_EQ(r.err, "linvale-cli: 7 records read, 2 invalid lines; 2 points with "
-                         "coordinates; written to " +
-                             out + "\n")
+        EXPECT_EQ(r.err,
+                  "linvale-cli: 7 records read, 2 invalid lines; 2 points with "
+                  "coordinates; written to " +
+                      out + "\n")
             << describe(args);
         const auto lines = crlfLines(out);
         ASSERT_EQ(lines.size(), c.lines) << describe(args);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "clt_file.h"
 #include "linvale/platform/settings_store.h"
 #include "linvale/test/scratch.h"
@@ -20,21 +21,8 @@
 namespace linvale::cli::test {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 Result cli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in;
-    Result r;
-    r.status = run(args, in, out, err, false);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return runCli(args);
 }
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {

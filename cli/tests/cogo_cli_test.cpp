@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli {
@@ -22,12 +23,6 @@ constexpr const char* kJob =
     "MP,2,,1100.0000,1000.0000,101.0000,CTRL\r\n"
     "ST,1,,2,,1.5000,0.00000,0.00000\r\n";
 
-struct Result {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
 class CogoCli : public ::testing::Test {
   protected:
     void SetUp() override { std::ofstream(path("job.lvj"), std::ios::binary) << kJob; }
@@ -37,14 +32,7 @@ class CogoCli : public ::testing::Test {
         args.insert(args.begin(), {"cogo", path("job.lvj")});
         args.push_back("--display");
         args.push_back("decimal");
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        Result r;
-        r.status = run(args, in, out, err, false);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runCli(args);
     }
     static bool has(const std::string& text, const std::string& piece) {
         return text.find(piece) != std::string::npos;

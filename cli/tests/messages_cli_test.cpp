@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/linvale.h"
 #include "linvale/test/scratch.h"
 
@@ -21,12 +22,6 @@ namespace linvale::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
 
 std::string header(std::string_view distance, std::string_view angle = "Degrees") {
     return "CO,Quarn RAW data format V2.00\r\nCO,Dist Units: " + std::string(distance) +
@@ -44,14 +39,7 @@ class MessagesCli : public ::testing::Test {
     }
     static Result cli(const std::vector<std::string>& args, const std::string& input = "",
                       bool terminal = false) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        Result r;
-        r.status = run(args, in, out, err, terminal);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runCli(args, input, terminal);
     }
     // The job's settings as dump prints them.
     static std::string settingsOf(const std::string& job) {

@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,16 +38,7 @@ class RaptorDbCli : public ::testing::Test {
             << m_dir.path().string() << "\"\r\n";
     }
     std::string path(std::string_view name) const { return (m_dir / name).string(); }
-    static Result cli(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in;
-        Result r;
-        r.status = run(args, in, out, err, false);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
+    static Result cli(const std::vector<std::string>& args) { return runCli(args); }
     // A success says at most what it read and wrote.
     static void ok(const std::vector<std::string>& args) {
         const Result r = cli(args);

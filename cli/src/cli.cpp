@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -517,6 +518,26 @@ struct Context {
 
 using ui::InstalledHost;
 
+// The coordinate table as the calculation hands it out, kept where it is
+// instead of copied: a million points are 96 MB.
+class CoordinateTable {
+  public:
+    CoordinateTable(CoordTbl* entries, int count)
+        : m_entries(entries), m_size(entries != nullptr && count > 0 ? count : 0) {}
+    const CoordTbl* begin() const { return m_entries.get(); }
+    const CoordTbl* end() const { return m_entries.get() + m_size; }
+    const CoordTbl* data() const { return m_entries.get(); }
+    std::size_t size() const { return m_size; }
+    operator std::span<const CoordTbl>() const { return {begin(), m_size}; }
+
+  private:
+    struct Free {
+        void operator()(CoordTbl* table) const { FreeCoordTbl(table); }
+    };
+    std::unique_ptr<CoordTbl, Free> m_entries;
+    std::size_t m_size;
+};
+
 // The coordinate calculation as the desktop program runs it after loading:
 // ReprocessEx, with the duplicate dialog answered by --duplicates (asking on
 // a terminal, otherwise the dialog's preselected choice) and the log placed
@@ -539,7 +560,7 @@ class Calculation {
         m_log = args.value("--log").value_or("");
     }
 
-    std::vector<CoordTbl> run(int slot, const JobSettings& settings) const {
+    CoordinateTable run(int slot, const JobSettings& settings) const {
         CliHost host(m_policy, m_context.in, m_context.err);
         const InstalledHost installed(host);
         // The log path is the library's only while this runs.
@@ -551,9 +572,8 @@ class Calculation {
         } chosenLog(m_log);
         int count = 0;
         int err = 0;
-        CoordTbl* table = ReprocessEx(slot, &settings, nullptr, &count, &err);
-        std::vector<CoordTbl> entries(table, table + (table != nullptr ? count : 0));
-        FreeCoordTbl(table);
+        CoordTbl* calculated = ReprocessEx(slot, &settings, nullptr, &count, &err);
+        CoordinateTable entries(calculated, count);
         if (host.refusal()) {
             throw OperationError(*host.refusal(), std::nullopt);
         }
@@ -613,7 +633,7 @@ class LineWriter {
     std::string m_text;
 };
 
-void printTable(std::ostream& out, const std::vector<CoordTbl>& table) {
+void printTable(std::ostream& out, const CoordinateTable& table) {
     LineWriter writer(out);
     for (const CoordTbl& entry : table) {
         writer.line(tableEntryJson(entry));
@@ -888,7 +908,7 @@ int loadJobFile(const std::string& input, const JobSlot& job, JobSettings& setti
 
 // The one line a command prints on standard error after its work.
 void sayJobSummary(const Context& context, const JobSlot& job, int count,
-                   const std::vector<CoordTbl>* table, const Calculation* calculation,
+                   const CoordinateTable* table, const Calculation* calculation,
                    const std::string& tail = "", int invalidLines = 0) {
     frontend::JobSummary summary = frontend::summarizeJob(
         job.id(), count, table != nullptr,
@@ -931,7 +951,7 @@ int importCommand(const std::vector<std::string>& argv, Context& context) {
         sayJobSummary(context, job, loaded.records, nullptr, nullptr, "", loaded.invalidLines);
         return kExitOk;
     }
-    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    const CoordinateTable table = calculation.run(job.id(), settings);
     sayJobSummary(context, job, loaded.records, &table, &calculation, "", loaded.invalidLines);
     if (args.flag("--table")) {
         printTable(context.out, table);
@@ -961,7 +981,7 @@ int dumpCommand(const std::vector<std::string>& argv, Context& context) {
 
 // calc --list: the coordinate table for people, in aligned columns with the
 // job file's four decimals; an unknown elevation stays blank.
-void printList(std::ostream& out, const std::vector<CoordTbl>& table) {
+void printList(std::ostream& out, const CoordinateTable& table) {
     std::size_t nameWidth = 4;
     std::size_t numberWidth = 1;
     auto number = [](double value) {
@@ -1009,7 +1029,7 @@ int calcCommand(const std::vector<std::string>& argv, Context& context) {
     SetDeferReprocess(1);
     JobSlot job;
     const int count = loadJobFile(input, job, settings);
-    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    const CoordinateTable table = calculation.run(job.id(), settings);
     if (const auto output = args.value("-o")) {
         const std::vector<int> all(static_cast<std::size_t>(count), 1);
         int err = 0;
@@ -1218,7 +1238,7 @@ int exportCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     const int count = loadJobFile(input, job, settings);
     // Exports work on the calculated job, as after opening it in the program.
-    const std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    const CoordinateTable table = calculation.run(job.id(), settings);
     if (const std::string refusal = frontend::exportRefusal(format.name, settings);
         !refusal.empty()) {
         throw OperationError(oneLine(refusal), std::nullopt);
@@ -1438,7 +1458,7 @@ int downloadCommand(const std::vector<std::string>& argv, Context& context) {
     };
     if (outcome.completed) {
         if (outcome.received == frontend::ReceivedData::Open) {
-            const std::vector<CoordTbl> table = calculation.run(DownloadSlot::kSlot, settings);
+            const CoordinateTable table = calculation.run(DownloadSlot::kSlot, settings);
             const frontend::JobSummary summary =
                 frontend::summarizeJob(DownloadSlot::kSlot, records, true, table);
             context.err << "linvale-cli: " << frontend::jobSummaryText(summary) << "; saved in "
@@ -1500,7 +1520,7 @@ int uploadCommand(const std::vector<std::string>& argv, Context& context) {
     JobSlot job;
     const int count = loadJobFile(input, job, settings);
     // The coordinates are calculated before they are sent.
-    std::vector<CoordTbl> table = calculation.run(job.id(), settings);
+    const CoordinateTable table = calculation.run(job.id(), settings);
 
     const frontend::Profile profile = frontend::Profile::forProgram();
     if (target->plainLines) {
@@ -1584,7 +1604,7 @@ bool distanceText(std::string_view text) {
 // One run of a COGO tool: the job, its point index and the field formats.
 class CogoRun {
   public:
-    CogoRun(const Arguments& args, int slot, std::vector<CoordTbl> table)
+    CogoRun(const Arguments& args, int slot, CoordinateTable table)
         : m_args(args), m_slot(slot), m_table(std::move(table)) {
         m_index.build(m_table.data(), static_cast<int>(m_table.size()));
         const frontend::Profile profile = frontend::Profile::forProgram();
@@ -1731,7 +1751,7 @@ class CogoRun {
   private:
     const Arguments& m_args;
     int m_slot;
-    std::vector<CoordTbl> m_table;
+    CoordinateTable m_table;
     cogo::PointIndex m_index;
     frontend::ValueFormat m_format;
 };

@@ -894,7 +894,11 @@ Loaded loadInput(const Arguments& args, const std::string& input, const std::str
     if (outcome.invalidLines > 0) {
         context.err << "linvale-cli: " << outcome.message << '\n';
     }
-    if (count > 0) {
+    // Only a job whose first record is unreadable can be all unreadable: the
+    // whole job is walked only then.
+    int firstType = 0;
+    if (count > 0 && LinvaleDll_RecordKinds(job.id(), 0, 1, &firstType, nullptr, nullptr) == 1 &&
+        firstType == LV_SC_INVALID) {
         warnWrongFormat(input, format, frontend::summarizeJob(job.id(), count, false, {}), before,
                         context);
     }

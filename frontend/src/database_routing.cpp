@@ -68,11 +68,7 @@ bool anyPoint(int job, int count, const int* selection) {
 
 ImportOutcome importDatabase(const std::filesystem::path& source,
                              const std::filesystem::path& jobPath, int job, JobSettings& settings) {
-    // A failed import removes the job file it made, never one that was
-    // there before.
-    std::error_code ec;
-    const bool existed =
-        !jobPath.empty() && std::filesystem::exists(std::filesystem::symlink_status(jobPath, ec));
+    const bool existed = jobFileExists(jobPath);
     char raw[200] = {};
     const int converted = ConvRaptorAToQRFByFile(&settings, source.c_str(), raw);
     if (converted <= 0) {
@@ -88,7 +84,20 @@ ImportOutcome importDatabase(const std::filesystem::path& source,
         }
         return outcome;
     }
-    ImportOutcome outcome = loadDataFile(raw, jobPath, LV_FILE_RAW, job, settings);
+    return loadConvertedRaw(raw, jobPath, LV_FILE_RAW, job, settings, existed);
+}
+
+bool jobFileExists(const std::filesystem::path& jobPath) {
+    std::error_code ec;
+    return !jobPath.empty() &&
+           std::filesystem::exists(std::filesystem::symlink_status(jobPath, ec));
+}
+
+ImportOutcome loadConvertedRaw(const std::filesystem::path& raw,
+                               const std::filesystem::path& jobPath, int fileType, int job,
+                               JobSettings& settings, bool jobExisted) {
+    ImportOutcome outcome = loadDataFile(raw, jobPath, fileType, job, settings);
+    std::error_code ec;
     if (outcome.result == ImportResult::Done && !jobPath.empty()) {
         std::filesystem::path kept = jobPath;
         kept.replace_extension(".raw");
@@ -97,7 +106,7 @@ ImportOutcome importDatabase(const std::filesystem::path& source,
         if (ec) {
             std::filesystem::copy_file(raw, kept, ec);
         }
-    } else if (outcome.result != ImportResult::Done && !jobPath.empty() && !existed) {
+    } else if (outcome.result != ImportResult::Done && !jobPath.empty() && !jobExisted) {
         removeFile(jobPath);
     }
     removeFile(raw);

@@ -7,11 +7,6 @@ namespace linvale::frontend {
 
 namespace {
 
-void removeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
-
 ImportOutcome conversionFailure(int result, const std::filesystem::path& source) {
     ImportOutcome outcome;
     outcome.result = ImportResult::Failed;
@@ -42,11 +37,7 @@ ImportOutcome conversionFailure(int result, const std::filesystem::path& source)
 ImportOutcome importPreInstalled(const std::filesystem::path& source,
                                  const std::filesystem::path& jobPath, int job,
                                  JobSettings& settings) {
-    // A failed import removes the job file it made, never one that was
-    // there before.
-    std::error_code ec;
-    const bool existed =
-        !jobPath.empty() && std::filesystem::exists(std::filesystem::symlink_status(jobPath, ec));
+    const bool existed = jobFileExists(jobPath);
     char raw[257] = {};
     JobSettings converted = settings;
     const int result = ConvPreInstToQRFByFile(&converted, source.c_str(), raw);
@@ -54,20 +45,7 @@ ImportOutcome importPreInstalled(const std::filesystem::path& source,
         return conversionFailure(result, source);
     }
     settings = converted;
-    ImportOutcome outcome = loadDataFile(raw, jobPath, LV_FILE_PREINSTALLED_RAW, job, settings);
-    if (outcome.result == ImportResult::Done && !jobPath.empty()) {
-        std::filesystem::path kept = jobPath;
-        kept.replace_extension(".raw");
-        std::filesystem::remove(kept, ec);
-        std::filesystem::rename(raw, kept, ec);
-        if (ec) {
-            std::filesystem::copy_file(raw, kept, ec);
-        }
-    } else if (outcome.result != ImportResult::Done && !jobPath.empty() && !existed) {
-        removeFile(jobPath);
-    }
-    removeFile(raw);
-    return outcome;
+    return loadConvertedRaw(raw, jobPath, LV_FILE_PREINSTALLED_RAW, job, settings, existed);
 }
 
 std::filesystem::path preInstalledBase(const std::filesystem::path& path) {

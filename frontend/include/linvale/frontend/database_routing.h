@@ -30,6 +30,17 @@ inline constexpr std::string_view kIncompleteDatabase =
 ImportOutcome importDatabase(const std::filesystem::path& source,
                              const std::filesystem::path& jobPath, int job, JobSettings& settings);
 
+// The imports through raw text (the databases, the pre-installed sets):
+// whether a job file is there before the import (a failed import removes
+// only a job file it made), and the last step: the converted raw file `raw`
+// of `fileType` loaded into job slot `job` and written to `jobPath`. The raw
+// text then stays beside the job file (`jobPath` with ".raw") when records
+// were stored, and is removed otherwise.
+bool jobFileExists(const std::filesystem::path& jobPath);
+ImportOutcome loadConvertedRaw(const std::filesystem::path& raw,
+                               const std::filesystem::path& jobPath, int fileType, int job,
+                               JobSettings& settings, bool jobExisted);
+
 // Where the desktop program keeps the raw text of an imported database:
 // the job path with the extension ".raw", in the download folder beside the
 // data folder: the first directory named "data" (in any case) becomes

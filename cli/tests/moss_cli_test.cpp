@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli::test {
@@ -22,12 +23,6 @@ std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 constexpr const char* kRecords =
     "MP,1,,1000.0000,2000.0000,100.0000,CONTROL\r\n"
@@ -67,16 +62,7 @@ class MossCli : public ::testing::Test {
     void writeJob(std::string_view order, std::string_view zeroVa = "Zenith") {
         std::ofstream(m_dir / "road.lvj", std::ios::binary) << job(order, zeroVa);
     }
-    static Result cli(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in;
-        Result r;
-        r.status = run(args, in, out, err, false);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
+    static Result cli(const std::vector<std::string>& args) { return runCli(args); }
     // The plug-in registers itself, as the package's install script has it do.
     static void registerPlugin() {
         void* plugin = ::dlopen(GRIDFERRY_PLUGIN, RTLD_NOW | RTLD_LOCAL);

@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::cli::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class PreInstalledCli : public ::testing::Test {
   protected:
@@ -34,16 +29,7 @@ class PreInstalledCli : public ::testing::Test {
         fs::create_directories(m_dir / "app");
     }
     std::string path(std::string_view name) const { return (m_dir / name).string(); }
-    static Result cli(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in;
-        Result r;
-        r.status = run(args, in, out, err, false);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
+    static Result cli(const std::vector<std::string>& args) { return runCli(args); }
     static void ok(const std::vector<std::string>& args) {
         const Result r = cli(args);
         EXPECT_EQ(r.status, kExitOk) << r.err;

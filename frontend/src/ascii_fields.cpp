@@ -12,6 +12,7 @@
 
 #include "linvale/linvale.h"
 #include "linvale/platform/atomic_file.h"
+#include "linvale/platform/second_thread.h"
 #include "linvale/platform/text.h"
 
 namespace linvale::frontend {
@@ -424,21 +425,17 @@ int exportAsciiFile(const std::filesystem::path& target, int job, int count, con
         return -1;
     }
     // The type and status of a block of records tell which lines are
-    // written; only those records are copied. The lines go out a block at
-    // a time.
+    // written; only those records are copied. A large job is formatted on
+    // two threads, a block each, and the lines go out in order.
     constexpr int kBlock = 4096;
-    std::vector<int> types(kBlock);
-    std::vector<int> states(kBlock);
-    std::string text;
-    bool written = true;
-    for (int first = 0; first < count && written;) {
-        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first),
-                                             types.data(), states.data(), nullptr);
-        if (n <= 0) {
-            break;
-        }
-        text.clear();
-        for (int k = 0; k < n; ++k) {
+    auto lines = [&](std::size_t begin, std::size_t end, std::string& text) {
+        const int first = static_cast<int>(begin);
+        const int n = static_cast<int>(end - begin);
+        std::vector<int> types(static_cast<std::size_t>(n));
+        std::vector<int> states(static_cast<std::size_t>(n));
+        // Fewer than asked when the job ends early.
+        const int got = LinvaleDll_RecordKinds(job, first, n, types.data(), states.data(), nullptr);
+        for (int k = 0; k < got; ++k) {
             const int i = first + k;
             if (selection != nullptr && selection[i] == 0) {
                 continue;
@@ -461,9 +458,9 @@ int exportAsciiFile(const std::filesystem::path& target, int job, int count, con
             definition.appendRecord(text, record);
             text += "\r\n";
         }
-        written = file.write(text);
-        first += n;
-    }
+    };
+    platform::formatInOrder(static_cast<std::size_t>(std::max(count, 0)), kBlock, lines,
+                            [&file](const std::string& text) { return file.write(text); });
     return file.commit() == platform::AtomicFile::Status::Ok ? count : -1;
 }
 

@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// A large file goes to the disk while it is written, a few megabytes at a
+// time, so that the sync at the end waits only for the last of it.
+constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 
 // The permissions a newly created file gets: 0666 less the umask. The umask
 // is read from /proc, since reading it with umask() would change it for a
@@ -78,7 +81,10 @@ AtomicFile::Status AtomicFile::open(const fs::path& target) {
     if (folder.empty()) {
         folder = ".";
     }
-    std::string pattern = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += resolved.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         return fail(Status::CannotCreate, errno);
@@ -94,6 +100,7 @@ AtomicFile::Status AtomicFile::open(const fs::path& target) {
         return fail(Status::CannotCreate, error);
     }
     std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
+    m_written = m_sent = 0;
     return Status::Ok;
 }
 
@@ -105,7 +112,23 @@ bool AtomicFile::write(const char* data, std::size_t size) {
         m_failed = true;
         fail(Status::WriteFailed, errno);
     }
+    m_written += size;
+    if (!m_failed && m_written - m_sent >= kWritebackStep) {
+        startWriteback();
+    }
     return !m_failed;
+}
+
+void AtomicFile::startWriteback() {
+    if (std::fflush(m_file) != 0) {
+        m_failed = true;
+        fail(Status::WriteFailed, errno);
+        return;
+    }
+    // Only a request to start writing: its outcome is the final sync's.
+    ::sync_file_range(::fileno(m_file), static_cast<off_t>(m_sent),
+                      static_cast<off_t>(m_written - m_sent), SYNC_FILE_RANGE_WRITE);
+    m_sent = m_written;
 }
 
 bool AtomicFile::write(std::string_view data) {

@@ -73,6 +73,22 @@ TEST_F(AtomicFileTest, CommitReplacesFileAndKeepsPermissions) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"job.txt"});
 }
 
+// A large file goes to the disk a few megabytes at a time while it is
+// written: small and large pieces arrive whole and in order.
+TEST_F(AtomicFileTest, LargeFileArrivesWhole) {
+    AtomicFile file;
+    ASSERT_EQ(file.open(m_target), AtomicFile::Status::Ok);
+    std::string expected;
+    for (std::size_t i = 0; expected.size() < (std::size_t{20} << 20); ++i) {
+        const std::string piece(i % 3 == 0 ? 1000003 : 7777, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(file.write(piece));
+        expected += piece;
+    }
+    ASSERT_EQ(file.commit(), AtomicFile::Status::Ok);
+    EXPECT_TRUE(slurp(m_target) == expected);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"job.txt"});
+}
+
 TEST_F(AtomicFileTest, UncommittedFileLeavesTargetAlone) {
     for (const bool explicitAbandon : {true, false}) {
         SCOPED_TRACE(explicitAbandon ? "abandon()" : "destructor");

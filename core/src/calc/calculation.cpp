@@ -540,7 +540,7 @@ std::size_t CoordTable::find(std::string_view name) const {
 }
 
 void CoordTable::rehash(std::size_t slots) {
-    std::vector<Slot> fresh(slots, Slot{0, 0});
+    ZeroedArray<Slot> fresh(slots);
     const std::size_t mask = slots - 1;
     for (const Slot& s : m_slots) {
         if (s.index == 0) {
@@ -561,6 +561,7 @@ void CoordTable::grow(std::size_t capacity) {
         throw std::bad_alloc();
     }
     m_entries = static_cast<CoordTbl*>(grown);
+    adviseHugePages(m_entries, capacity * sizeof(CoordTbl));
     m_capacity = capacity;
 }
 
@@ -626,7 +627,7 @@ CoordTbl* CoordTable::release() {
     }
     m_entries = nullptr;
     m_size = m_capacity = 0;
-    std::vector<Slot>().swap(m_slots);
+    ZeroedArray<Slot>().swap(m_slots);
     return out;
 }
 

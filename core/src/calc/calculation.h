@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linvale/linvale.h"
+#include "model/huge_pages.h"
 #include "model/job_table.h"
 #include "model/prefetch.h"
 
@@ -80,7 +81,7 @@ class CoordTable {
     CoordTbl* m_entries = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    std::vector<Slot> m_slots;
+    ZeroedArray<Slot> m_slots;
 };
 
 // Runs the calculation on `job`; fills `table` and returns err (0, 1 the

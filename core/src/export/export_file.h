@@ -31,6 +31,12 @@ class ExportFile {
         }
     }
 
+    // Writes what is still to be written, then `more`.
+    void write(std::string_view more) {
+        flush();
+        m_file.write(more);
+    }
+
     // Writes what is left and replaces the target: 0, -2 or -3 with the
     // reason. On failure the target is left as it was.
     Status commit();

@@ -30,9 +30,52 @@ bool LineReader::fill() {
     return true;
 }
 
+namespace {
+
+// A line, its CR and its LF: at most 255 bytes must be at hand.
+constexpr std::size_t kWindow = LV_MAX_LINE + 2;
+
+}  // namespace
+
+std::size_t splitLine(const char* text, std::size_t available, std::size_t& length, bool& ended) {
+    const std::size_t window = available < kWindow ? available : kWindow;
+    if (const auto* lf = static_cast<const char*>(std::memchr(text, '\n', window)); lf != nullptr) {
+        length = static_cast<std::size_t>(lf - text);
+        const std::size_t consumed = length + 1;
+        if (length > 0 && text[length - 1] == '\r') {
+            --length;
+        }
+        if (length <= LV_MAX_LINE) {
+            ended = true;
+            return consumed;
+        }
+    }
+    // No line end within reach: a line longer than a slot, or the last line
+    // of a file without a final line end.
+    length = available < LV_MAX_LINE ? available : LV_MAX_LINE;
+    ended = false;
+    return length;
+}
+
+std::size_t splitLines(const char* text, std::size_t size, bool last, std::vector<LinePiece>& out) {
+    std::size_t at = 0;
+    while (at < size) {
+        const std::size_t available = size - at;
+        // Where the file goes on, a short rest without a line end may be
+        // the start of a longer line.
+        if (!last && available < kWindow && std::memchr(text + at, '\n', available) == nullptr) {
+            break;
+        }
+        std::size_t length = 0;
+        bool ended = false;
+        const std::size_t taken = splitLine(text + at, available, length, ended);
+        out.push_back({text + at, static_cast<std::uint32_t>(length), ended});
+        at += taken;
+    }
+    return at;
+}
+
 bool LineReader::next(LineSlot& slot, bool& ended) {
-    // A line, its CR and its LF: at most 255 bytes must be at hand.
-    constexpr std::size_t kWindow = LV_MAX_LINE + 2;
     if (m_end - m_begin < kWindow && !m_eof) {
         if (!fill()) {
             return false;
@@ -42,30 +85,11 @@ bool LineReader::next(LineSlot& slot, bool& ended) {
     if (available == 0) {
         return false;
     }
+    std::size_t length = 0;
     const char* start = m_buffer.data() + m_begin;
-    const std::size_t window = available < kWindow ? available : kWindow;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (lf != nullptr) {
-        std::size_t length = static_cast<std::size_t>(lf - start);
-        const std::size_t consumed = length + 1;
-        if (length > 0 && start[length - 1] == '\r') {
-            --length;
-        }
-        if (length <= LV_MAX_LINE) {
-            std::memcpy(slot.text, start, length);
-            slot.text[length] = '\0';
-            ended = true;
-            m_begin += consumed;
-            return true;
-        }
-    }
-    // No line end within reach: a line longer than a slot, or the last line
-    // of a file without a final line end.
-    const std::size_t length = available < LV_MAX_LINE ? available : LV_MAX_LINE;
+    m_begin += splitLine(start, available, length, ended);
     std::memcpy(slot.text, start, length);
     slot.text[length] = '\0';
-    ended = false;
-    m_begin += length;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "format/raw_reader.h"
 #include "format/raw_settings.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/second_thread.h"
 #include "model/diag_log.h"
 
 namespace linvale {
@@ -55,6 +56,141 @@ const FileType* requireFileType(int number, Status& status) {
         status = {LV_ERR_FILE_TYPE, "no reader for file type " + std::to_string(number)};
     }
     return type;
+}
+
+// Reads at most `max` lines into `slots`; `more` turns false at the end of
+// the file (or on a read error: see reader.failed()).
+int readLines(LineReader& reader, LineSlot* slots, int max, bool& more) {
+    bool ended = false;
+    int n = 0;
+    while (n < max) {
+        if (!reader.next(slots[n], ended)) {
+            more = false;
+            break;
+        }
+        if (!ended) {
+            // A last line that ends the transfer mark is cut right after it.
+            if (char* mark = std::strstr(slots[n].text, "EOF :"); mark != nullptr) {
+                mark[5] = '\0';
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+// A line of raw text as the reader of line slots gives it: up to a zero
+// byte, and a piece without a line end that holds the transfer mark cut
+// right after it.
+std::string_view rawLine(const LinePiece& piece) {
+    std::string_view line(piece.text, piece.length);
+    if (const void* zero = std::memchr(line.data(), '\0', line.size()); zero != nullptr) {
+        line =
+            line.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - line.data()));
+    }
+    if (!piece.ended) {
+        if (const std::size_t mark = line.find("EOF :"); mark != std::string_view::npos) {
+            line = line.substr(0, mark + 5);
+        }
+    }
+    return line;
+}
+
+// Raw text lines are read each on its own, without anything carried from
+// one line to the next. So the file is read in large blocks; each block is
+// cut in two at a line end, and the two halves are split into lines and
+// parsed on two threads, straight into new records of the job. The settings
+// lines, which make no record, are squeezed out after. The records made;
+// `failed` on a read error.
+int parseRawFile(std::FILE* file, Job& job, const JobSettings& jobSettings,
+                 const JobSettings& fileSettings, bool& failed) {
+    constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+    constexpr std::size_t kParallelBytes = std::size_t{64} << 10;  // less is not worth a thread
+    std::vector<char> block(kBlockBytes);
+    std::size_t held = 0;
+    bool last = false;
+    std::vector<LinePiece> halves[2];
+    std::vector<unsigned char> made;
+    int produced = 0;
+    platform::SecondThread second;
+    // `work(0)` here and `work(1)` on the second thread when the block has
+    // two halves.
+    auto both = [&second](bool two, const auto& work) {
+        if (two) {
+            second.start([&work] { work(1); });
+        }
+        work(0);
+        if (two) {
+            second.wait();
+        }
+    };
+    while (!last || held > 0) {
+        while (!last && held < block.size()) {
+            const std::size_t got = std::fread(block.data() + held, 1, block.size() - held, file);
+            held += got;
+            if (got == 0) {
+                if (std::ferror(file) != 0) {
+                    failed = true;
+                    return produced;
+                }
+                last = true;
+            }
+        }
+        // The second half starts behind the first line end past the middle.
+        std::size_t middle = held;
+        if (held >= kParallelBytes) {
+            if (const void* lf = std::memchr(block.data() + held / 2, '\n', held - held / 2);
+                lf != nullptr) {
+                middle = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data()) + 1;
+            }
+        }
+        const bool two = middle < held;
+        std::size_t split[2] = {0, 0};
+        both(two, [&](int half) {
+            halves[half].clear();
+            const std::size_t from = half == 0 ? 0 : middle;
+            const std::size_t to = half == 0 ? middle : held;
+            split[half] =
+                splitLines(block.data() + from, to - from, last || to < held, halves[half]);
+        });
+        const std::size_t consumed = two ? middle + split[1] : split[0];
+
+        const std::size_t base = job.size();
+        const std::size_t counts[2] = {halves[0].size(), halves[1].size()};
+        const std::size_t n = counts[0] + (two ? counts[1] : 0);
+        job.grow(n);
+        made.assign(n, 0);
+        try {
+            both(two, [&](int half) {
+                const std::size_t first = half == 0 ? 0 : counts[0];
+                for (std::size_t i = 0; i < counts[half]; ++i) {
+                    made[first + i] = raw::parseLine(rawLine(halves[half][i]), jobSettings,
+                                                     fileSettings, job[base + first + i])
+                                          ? 1
+                                          : 0;
+                }
+            });
+        } catch (...) {
+            job.truncate(base);  // the records of the block are not whole
+            throw;
+        }
+        std::size_t kept = base;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (made[i] != 0) {
+                if (kept != base + i) {
+                    job[kept] = job[base + i];
+                }
+                ++kept;
+            }
+        }
+        job.truncate(kept);
+        produced += static_cast<int>(kept - base);
+
+        // The rest of a line that goes on in the file moves to the front.
+        std::memmove(block.data(), block.data() + consumed, held - consumed);
+        held -= consumed;
+    }
+    return produced;
 }
 
 }  // namespace
@@ -142,21 +278,15 @@ Status openDataFile(Job& job, const std::string& inPath, const std::string& jobP
         }
     }
 
-    for (bool more = true; more;) {
-        int n = 0;
-        while (n < kReadBlock) {
-            if (!reader.next(block[n], ended)) {
-                more = false;
-                break;
-            }
-            if (!ended) {
-                // A last line that ends the transfer mark is cut right after it.
-                if (char* mark = std::strstr(block[n].text, "EOF :"); mark != nullptr) {
-                    mark[5] = '\0';
-                }
-            }
-            ++n;
+    if (type.reader == Reader::Raw) {
+        bool failed = false;
+        recCount = parseRawFile(file.get(), job, settings, fileSettings, failed);
+        if (failed) {
+            return readError;
         }
+    }
+    for (bool more = type.reader != Reader::Raw; more;) {
+        const int n = readLines(reader, block.get(), kReadBlock, more);
         if (reader.failed()) {
             return readError;
         }

@@ -8,6 +8,7 @@
 #include "export/exports.h"
 #include "format/raw_reader.h"
 #include "linvale/linvale.h"
+#include "linvale/platform/second_thread.h"
 #include "linvale/platform/text.h"
 #include "model/diag_log.h"
 #include "model/job_table.h"
@@ -200,18 +201,26 @@ Status quarnRaw(const Job& records, const JobSettings& settings, const std::stri
     }
     diagLog("AddHeader: dist_unit=%c (%s %d)\n", settings.dist_unit, "openfile", __LINE__);
     file.text() = raw::headerText(settings);
-    const std::size_t n = std::min(count, records.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!selected(selection, i)) {
-            continue;
+    // The lines of a large job are formatted on two threads, a chunk of
+    // records each, and written in order.
+    auto lines = [&](std::size_t begin, std::size_t end, std::string& text) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!selected(selection, i)) {
+                continue;
+            }
+            const SurveyRecord& record = records[i];
+            if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
+                continue;  // the header comment of the file the job was read from
+            }
+            raw::appendRecordLine(text, record, settings);
         }
-        const SurveyRecord& record = records[i];
-        if (record.SC == LV_SC_CO && platform::fieldText(record.Notes) == LV_RAW_TITLE) {
-            continue;  // the header comment of the file the job was read from
-        }
-        raw::appendRecordLine(file.text(), record, settings);
-        file.flushIfFull();
-    }
+    };
+    constexpr std::size_t kChunkRecords = 4096;
+    platform::formatInOrder(std::min(count, records.size()), kChunkRecords, lines,
+                            [&file](const std::string& text) {
+                                file.write(text);
+                                return true;
+                            });
     return file.commit();
 }
 

@@ -1,10 +1,10 @@
 #include "model/job_table.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "model/huge_pages.h"
 
 namespace linvale {
 
@@ -40,16 +40,25 @@ void Job::ChunkFree::operator()(SurveyRecord* chunk) const {
     std::free(chunk);
 }
 
-SurveyRecord& Job::append() {
-    if (m_size == m_chunks.size() * kChunk) {
+void Job::makeRoom(std::size_t size) {
+    while (size > m_chunks.size() * kChunk) {
         void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
-        ::madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+        adviseHugePages(memory, kChunkBytes);
         m_chunks.emplace_back(static_cast<SurveyRecord*>(memory));
     }
+}
+
+SurveyRecord& Job::append() {
+    makeRoom(m_size + 1);
     return (*this)[m_size++];
+}
+
+void Job::grow(std::size_t n) {
+    makeRoom(m_size + n);
+    m_size += n;
 }
 
 void Job::push_back(const SurveyRecord& record) {

@@ -37,6 +37,10 @@ class Job {
     // memory held them) and returns it; pop_back() takes it back.
     SurveyRecord& append();
     void pop_back() { --m_size; }
+    // Appends `n` records to be filled in place, as append() does.
+    void grow(std::size_t n);
+    // Keeps the first `n` records (at most size()) and forgets the others.
+    void truncate(std::size_t n) { m_size = n < m_size ? n : m_size; }
     // Forgets every record but keeps the memory for the next ones.
     void clear() { m_size = 0; }
     // Stores a copy before `position` (at most size()); the records behind
@@ -49,6 +53,9 @@ class Job {
   private:
     static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
     static constexpr std::size_t kChunk = kChunkBytes / sizeof(SurveyRecord);
+
+    // Chunks enough for `size` records.
+    void makeRoom(std::size_t size);
 
     struct ChunkFree {
         void operator()(SurveyRecord* chunk) const;

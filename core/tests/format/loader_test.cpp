@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "model/job_table.h"
+#include "format/file_types.h"
+#include "format/line_reader.h"
 #include "format/loader.h"
 #include "format/raw_writer.h"
+#include "model/job_table.h"
 #include "test_support.h"
 
 namespace linvale {
@@ -444,6 +448,107 @@ TEST(StoreRawData, InstrumentLinesFromADownload) {
     EXPECT_EQ(err, 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(test::readLines(dir / "dl.lvj").size(), 14u);
+}
+
+}  // namespace
+}  // namespace linvale
+
+namespace linvale {
+namespace {
+
+// A large raw file is read in blocks whose halves are split into lines and
+// parsed on two threads; it must give the records of the line reader's
+// slots read one at a time: long lines cut in pieces (also across a block
+// boundary), CR LF and LF, zero bytes, the transfer mark in a piece without
+// a line end, settings lines squeezed out, a last line without a line end.
+TEST(OpenDataFile, ALargeFileGivesTheRecordsOfOneLineAtATime) {
+    std::mt19937 random(20261213);
+    auto filler = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char>('a' + random() % 26);
+        }
+        return text;
+    };
+    constexpr std::size_t kBlock = std::size_t{4} << 20;
+    std::string text;
+    int line = 0;
+    while (text.size() < 2 * kBlock + kBlock / 4) {
+        std::string next;
+        // A long line over the first block's end.
+        if (text.size() < kBlock && text.size() + 400 > kBlock) {
+            next = "CO," + filler(700);
+        } else {
+            switch (random() % 12) {
+                case 0:
+                    next = "CO," + filler(250 + random() % 800);  // pieces
+                    break;
+                case 1:
+                    next = "CO," + filler(250);  // exactly 253 characters, then 254
+                    next += random() % 2 != 0 ? "b" : "";
+                    break;
+                case 2:
+                    next = "CO,Scale Factor: 1.0";  // a settings line
+                    break;
+                case 3:
+                    next = "SS," + std::to_string(line) + std::string(1, '\0') + ",1.5,25,90,89";
+                    break;
+                case 4:
+                    next = "CO," + filler(260 + random() % 40) + "EOF :tail" + filler(20);
+                    break;
+                case 5:
+                    next = "XX,unreadable " + filler(random() % 40);
+                    break;
+                default:
+                    next = "SS," + std::to_string(line) + ",1.5000,25.0000,90.0000,89.0000,," +
+                           (random() % 2 != 0 ? "CODE" : "");
+                    break;
+            }
+        }
+        text += next;
+        text += random() % 3 != 0 ? "\r\n" : "\n";
+        ++line;
+    }
+    text += "CO," + filler(300) + "EOF :";  // the last line, without a line end
+
+    TempDir dir;
+    test::writeFile(dir / "in.raw", text);
+    SetDeferReprocess(1);  // records as read, not calculated
+    Job blocks;
+    JobSettings settings = metreDegrees();
+    int count = 0;
+    ASSERT_TRUE(openDataFile(blocks, (dir / "in.raw").string(), "", *fileTypeOf(6), settings,
+                             nullptr, count)
+                    .ok());
+    SetDeferReprocess(0);
+
+    Job slots;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen((dir / "in.raw").c_str(), "rb"),
+                                                         &std::fclose);
+    LineReader reader(file.get());
+    LineSlot slot{};
+    bool ended = false;
+    while (reader.next(slot, ended)) {
+        if (!ended) {
+            if (char* mark = std::strstr(slot.text, "EOF :"); mark != nullptr) {
+                mark[5] = '\0';
+            }
+        }
+        parseRawLines(&slot, 1, slots, settings, settings, -1);
+    }
+
+    ASSERT_EQ(static_cast<std::size_t>(count), slots.size());
+    ASSERT_EQ(blocks.size(), slots.size());
+    EXPECT_GT(slots.size(), 50000u);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        std::string got;
+        std::string expected;
+        raw::appendRecordLine(got, blocks[i], settings);
+        raw::appendRecordLine(expected, slots[i], settings);
+        ASSERT_EQ(got, expected) << "record " << i;
+        ASSERT_EQ(blocks[i].Status, slots[i].Status) << "record " << i;
+        ASSERT_STREQ(blocks[i].Notes, slots[i].Notes) << "record " << i;
+    }
 }
 
 }  // namespace

@@ -41,8 +41,12 @@ class AtomicFile {
 
   private:
     Status fail(Status status, int error);
+    void startWriteback();
 
     std::FILE* m_file = nullptr;
+    // Bytes written, and how many of them the disk was asked to take.
+    std::size_t m_written = 0;
+    std::size_t m_sent = 0;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
     bool m_failed = false;

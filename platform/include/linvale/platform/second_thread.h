@@ -1,0 +1,88 @@
+// Work that splits in two, for the machine's second core: the caller hands
+// a second thread one task at a time and does its own share meanwhile.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace linvale::platform {
+
+class SecondThread {
+  public:
+    SecondThread() = default;
+    SecondThread(const SecondThread&) = delete;
+    SecondThread& operator=(const SecondThread&) = delete;
+    ~SecondThread();
+
+    // Hands `task` to the thread (started at the first task). On a machine
+    // with one core, or when no thread can be started, the task waits and
+    // runs on the caller's thread in wait(): the results are the same.
+    void start(std::function<void()> task);
+    // Returns when the task is done; what it threw is thrown here.
+    void wait();
+
+  private:
+    void run();
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_task;
+    std::exception_ptr m_error;
+    bool m_busy = false;
+    bool m_stop = false;
+    bool m_alone = false;  // no second thread: tasks run in wait()
+};
+
+// Formats the items [0, count) as text in chunks of `chunk` items, two
+// chunks at a time (one on a second thread), and hands the text of each
+// chunk to `write` in order, so the output is the same as one thread
+// writing all of it. `format(begin, end, text)` appends to `text` and must
+// only read what the other chunk's call reads too; `write(text)` returning
+// false stops the work (false is returned). A count of one chunk or less
+// runs on the caller's thread alone.
+template <class Format, class Write>
+bool formatInOrder(std::size_t count, std::size_t chunk, Format&& format, Write&& write) {
+    std::string own;
+    if (count <= chunk) {
+        format(std::size_t{0}, count, own);
+        return write(own);
+    }
+    // Each thread's text on a cache line of its own: the two threads append
+    // to them all the time, and a shared line would pass between the cores
+    // at every character.
+    struct alignas(64) Text {
+        std::string text;
+    };
+    Text other;
+    // Declared after the texts: whatever the caller's share throws, the
+    // thread ends its task before the texts go.
+    SecondThread second;
+    bool ok = true;
+    for (std::size_t begin = 0; begin < count && ok; begin += 2 * chunk) {
+        const std::size_t middle = std::min(count, begin + chunk);
+        const std::size_t end = std::min(count, middle + chunk);
+        if (middle < end) {
+            second.start([&format, &other, middle, end] {
+                other.text.clear();
+                format(middle, end, other.text);
+            });
+        }
+        own.clear();
+        format(begin, middle, own);
+        ok = write(own);
+        if (middle < end) {
+            second.wait();
+            ok = ok && write(other.text);
+        }
+    }
+    return ok;
+}
+
+}  // namespace linvale::platform

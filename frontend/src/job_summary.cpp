@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "linvale/platform/second_thread.h"
 #include "linvale/platform/text.h"
 
 namespace linvale::frontend {
@@ -80,24 +81,40 @@ JobSummary summarizeJob(int job, int count, bool calculated, std::span<const Coo
     summary.records = count;
     summary.calculated = calculated;
     summary.points = calculated ? static_cast<int>(table.size()) : 0;
-    // Types, states and coordinate flags in blocks, without copying records.
+    // Types, states and coordinate flags in blocks, without copying records;
+    // a large job is walked in two halves at once.
     constexpr int kBlock = 4096;
-    std::vector<int> sc(kBlock);
-    std::vector<int> status(kBlock);
-    std::vector<int> flags(kBlock);
     constexpr int kPlaced = LV_KIND_NORTHING | LV_KIND_EASTING;
-    for (int first = 0; first < count; first += kBlock) {
-        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first), sc.data(),
-                                             status.data(), flags.data());
-        for (int i = 0; i < n; ++i) {
-            if (sc[i] == LV_SC_INVALID) {
-                ++summary.invalid;
-            } else if (calculated && status[i] == LV_STATUS_ACTIVE && measured(sc[i]) &&
-                       (flags[i] & kPlaced) != kPlaced) {
-                ++summary.uncalculated;
-            }
-        }
-    }
+    struct alignas(64) Counts {
+        int invalid = 0;
+        int uncalculated = 0;
+    };
+    Counts parts[2];
+    platform::inTwoHalves(static_cast<std::size_t>(std::max(count, 0)), 4 * kBlock,
+                          [&](std::size_t begin, std::size_t end, int part) {
+                              std::vector<int> sc(kBlock);
+                              std::vector<int> status(kBlock);
+                              std::vector<int> flags(kBlock);
+                              Counts counts;
+                              for (int first = static_cast<int>(begin);
+                                   first < static_cast<int>(end); first += kBlock) {
+                                  const int n = LinvaleDll_RecordKinds(
+                                      job, first, std::min(kBlock, static_cast<int>(end) - first),
+                                      sc.data(), status.data(), flags.data());
+                                  for (int i = 0; i < n; ++i) {
+                                      if (sc[i] == LV_SC_INVALID) {
+                                          ++counts.invalid;
+                                      } else if (calculated && status[i] == LV_STATUS_ACTIVE &&
+                                                 measured(sc[i]) &&
+                                                 (flags[i] & kPlaced) != kPlaced) {
+                                          ++counts.uncalculated;
+                                      }
+                                  }
+                              }
+                              parts[part] = counts;
+                          });
+    summary.invalid = parts[0].invalid + parts[1].invalid;
+    summary.uncalculated = parts[0].uncalculated + parts[1].uncalculated;
     if (summary.uncalculated > 0) {
         explain(job, count, summary);
     }

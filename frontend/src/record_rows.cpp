@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linvale/linvale.h"
+#include "linvale/platform/second_thread.h"
 
 namespace linvale::frontend {
 
@@ -200,32 +201,43 @@ bool convertToInvalidRecord(SurveyRecord& record) {
 }
 
 int restoreWrittenInvalidRecords(int job, int count) {
-    // Only comments can be such records: the others are never copied.
+    // Only comments can be such records: the others are never copied. A
+    // large job is walked in two halves at once.
     constexpr int kBlock = 4096;
-    std::vector<int> types(kBlock);
-    int restored = 0;
-    for (int first = 0; first < count;) {
-        const int n = LinvaleDll_RecordKinds(job, first, std::min(kBlock, count - first),
-                                             types.data(), nullptr, nullptr);
-        if (n <= 0) {
-            break;
-        }
-        for (int k = 0; k < n; ++k) {
-            if (types[k] != LV_SC_CO) {
-                continue;
-            }
-            SurveyRecord record;
-            std::memset(&record, 0, sizeof record);
-            GetDataFromCont(job, first + k, &record);
-            if (convertToInvalidRecord(record)) {
-                int err = 0;
-                UpdateRecordInCont(&record, job, first + k, &err);
-                restored += err == 0 ? 1 : 0;
-            }
-        }
-        first += n;
-    }
-    return restored;
+    struct alignas(64) Restored {
+        int count = 0;
+    };
+    Restored parts[2];
+    platform::inTwoHalves(static_cast<std::size_t>(std::max(count, 0)), 4 * kBlock,
+                          [&](std::size_t begin, std::size_t end, int part) {
+                              std::vector<int> types(kBlock);
+                              int restored = 0;
+                              for (int first = static_cast<int>(begin);
+                                   first < static_cast<int>(end);) {
+                                  const int n = LinvaleDll_RecordKinds(
+                                      job, first, std::min(kBlock, static_cast<int>(end) - first),
+                                      types.data(), nullptr, nullptr);
+                                  if (n <= 0) {
+                                      break;
+                                  }
+                                  for (int k = 0; k < n; ++k) {
+                                      if (types[k] != LV_SC_CO) {
+                                          continue;
+                                      }
+                                      SurveyRecord record;
+                                      std::memset(&record, 0, sizeof record);
+                                      GetDataFromCont(job, first + k, &record);
+                                      if (convertToInvalidRecord(record)) {
+                                          int err = 0;
+                                          UpdateRecordInCont(&record, job, first + k, &err);
+                                          restored += err == 0 ? 1 : 0;
+                                      }
+                                  }
+                                  first += n;
+                              }
+                              parts[part].count = restored;
+                          });
+    return parts[0].count + parts[1].count;
 }
 
 std::string nameIncompatibleStatus(std::string_view formatName, bool corrected) {

@@ -10,6 +10,7 @@
 #include "linvale/frontend/ascii_fields.h"
 #include "linvale/linvale.h"
 #include "linvale/test/job_settings.h"
+#include "linvale/test/job_slot.h"
 #include "linvale/test/records.h"
 #include "linvale/test/scratch.h"
 
@@ -36,37 +37,7 @@ FieldDefinition definition(std::string_view text, FieldMode mode = FieldMode::Im
 
 using test::TempDir;
 
-// An empty job slot for the test, emptied again whatever happens.
-class JobSlot {
-  public:
-    explicit JobSlot(int slot) : m_slot(slot) {
-        int err = 0;
-        DeleteTheJob(m_slot, &err);
-        CreateJob(m_slot, &err);
-        EXPECT_EQ(err, 0);
-    }
-    JobSlot(const JobSlot&) = delete;
-    JobSlot& operator=(const JobSlot&) = delete;
-    ~JobSlot() {
-        int err = 0;
-        DeleteTheJob(m_slot, &err);
-    }
-    int slot() const { return m_slot; }
-    SurveyRecord record(int index) const {
-        SurveyRecord r = freshRecord(-1);
-        GetDataFromCont(m_slot, index, &r);
-        return r;
-    }
-    void append(const SurveyRecord& r) {
-        int err = 0;
-        InsertRecIntoCont(&r, m_slot, m_size++, &err);
-        EXPECT_EQ(err, 0);
-    }
-
-  private:
-    int m_slot;
-    int m_size = 0;
-};
+using test::JobSlot;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -344,7 +315,7 @@ TEST(AsciiImport, RecordsInvalidLinesAndJobFile) {
     JobSlot job(2);
     const JobSettings settings = metreDegrees();
     int invalid = -1;
-    const int count = importAsciiFile(dir / "points.txt", dir / "job.lvj", job.slot(), settings,
+    const int count = importAsciiFile(dir / "points.txt", dir / "job.lvj", job.id(), settings,
                                       definition("PtName,N,E,Z,Code"), invalid);
     ASSERT_EQ(count, 7);
     EXPECT_EQ(invalid, 4);
@@ -401,7 +372,7 @@ TEST(AsciiImport, WithoutPointNameOrZEveryLineIsHandled) {
     JobSlot job(3);
     const JobSettings settings = metreDegrees();
     int invalid = -1;
-    EXPECT_EQ(importAsciiFile(dir / "points.txt", dir / "job.lvj", job.slot(), settings,
+    EXPECT_EQ(importAsciiFile(dir / "points.txt", dir / "job.lvj", job.id(), settings,
                               definition("N E"), invalid),
               2);
     EXPECT_EQ(invalid, 2) << "a line without a point name is invalid";
@@ -418,19 +389,18 @@ TEST(AsciiImport, FailuresGiveMinusOne) {
     {
         JobSlot job(2);
         EXPECT_EQ(
-            importAsciiFile(dir / "missing.txt", dir / "job.lvj", job.slot(), settings, d, invalid),
+            importAsciiFile(dir / "missing.txt", dir / "job.lvj", job.id(), settings, d, invalid),
             -1);
         EXPECT_FALSE(fs::exists(dir / "job.lvj"));
     }
     {
         JobSlot job(2);
-        EXPECT_EQ(importAsciiFile(dir.path(), dir / "job.lvj", job.slot(), settings, d, invalid),
-                  -1)
+        EXPECT_EQ(importAsciiFile(dir.path(), dir / "job.lvj", job.id(), settings, d, invalid), -1)
             << "a folder cannot be read as a file";
     }
     {
         JobSlot job(2);
-        EXPECT_EQ(importAsciiFile(dir / "points.txt", dir / "missing" / "job.lvj", job.slot(),
+        EXPECT_EQ(importAsciiFile(dir / "points.txt", dir / "missing" / "job.lvj", job.id(),
                                   settings, d, invalid),
                   -1);
     }
@@ -470,12 +440,12 @@ TEST(AsciiExport, WritesActiveCoordinateRecordsOfTheSelection) {
     }
     const int selection[] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1};
     const FieldDefinition d = definition("PtName,N,E,Z,Code", FieldMode::Export, 2);
-    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.slot(), 10, selection, d), 10);
+    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.id(), 10, selection, d), 10);
     EXPECT_EQ(readFile(dir / "out.txt"),
               "ss,10.00,20.00,1.50,C\r\n"
               "uc,10.00,20.00,1.50,C\r\n");
 
-    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.slot(), 11, nullptr, d), 11);
+    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.id(), 11, nullptr, d), 11);
     EXPECT_EQ(readFile(dir / "out.txt"),
               "ss,10.00,20.00,1.50,C\r\n"
               "unselected,10.00,20.00,1.50,C\r\n"
@@ -508,7 +478,7 @@ TEST(AsciiExport, LargeJobsKeepEveryLineInOrder) {
             expected += d.writeRecord(r) + "\r\n";
         }
     }
-    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.slot(), kRecords + 5, selection.data(), d),
+    EXPECT_EQ(exportAsciiFile(dir / "out.txt", job.id(), kRecords + 5, selection.data(), d),
               kRecords + 5);
     EXPECT_EQ(readFile(dir / "out.txt"), expected);
 }
@@ -520,7 +490,7 @@ TEST(AsciiExport, FailuresLeaveTheOldFile) {
         job.append(point(LV_SC_UP, "1234567890123456"));
     }
     const FieldDefinition d = definition("PtName,N,E,Z,Code", FieldMode::Export, 9);
-    EXPECT_EQ(exportAsciiFile(dir / "missing" / "out.txt", job.slot(), 4000, nullptr, d), -1);
+    EXPECT_EQ(exportAsciiFile(dir / "missing" / "out.txt", job.id(), 4000, nullptr, d), -1);
 
     const std::string old = "the only copy\r\n";
     writeFile(dir / "out.txt", old);
@@ -528,7 +498,7 @@ TEST(AsciiExport, FailuresLeaveTheOldFile) {
     int result = 0;
     {
         const test::FileSizeLimit limit(16 * 1024);
-        result = exportAsciiFile(dir / "out.txt", job.slot(), 4000, nullptr, d);
+        result = exportAsciiFile(dir / "out.txt", job.id(), 4000, nullptr, d);
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(readFile(dir / "out.txt"), old);

@@ -22,6 +22,7 @@
 #include "linvale/frontend/transfer_results.h"
 #include "linvale/linvale.h"
 #include "linvale/test/job_settings.h"
+#include "linvale/test/job_slot.h"
 #include "linvale/test/scratch.h"
 
 namespace linvale::frontend {
@@ -56,44 +57,7 @@ fs::path sample(std::string_view name) {
     return fs::path(LINVALE_SOURCE_DIR) / "samples" / name;
 }
 
-// A job slot created empty for the test and deleted whatever happens.
-class JobSlot {
-  public:
-    explicit JobSlot(int slot = 0) : m_slot(slot) {
-        int err = 0;
-        DeleteTheJob(m_slot, &err);
-        CreateJob(m_slot, &err);
-        EXPECT_EQ(err, 0);
-    }
-    ~JobSlot() {
-        int err = 0;
-        DeleteTheJob(m_slot, &err);
-    }
-    JobSlot(const JobSlot&) = delete;
-    JobSlot& operator=(const JobSlot&) = delete;
-    int id() const { return m_slot; }
-    SurveyRecord record(int index) const {
-        SurveyRecord r;
-        std::memset(&r, 0, sizeof r);
-        r.SC = -1;
-        GetDataFromCont(m_slot, index, &r);
-        return r;
-    }
-    // Whether the slot still holds a job (CreateJob refuses a busy slot; a
-    // job it could create is deleted again).
-    bool inUse() const {
-        int err = 0;
-        CreateJob(m_slot, &err);
-        if (err == LV_ERR_SLOT_BUSY) {
-            return true;
-        }
-        DeleteTheJob(m_slot, &err);
-        return false;
-    }
-
-  private:
-    int m_slot;
-};
+using test::JobSlot;
 
 // Each test with a folder and settings hives of its own, and a fixed time
 // for the files that carry one.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace linvale::platform {
 namespace {
@@ -66,6 +67,27 @@ TEST(FormatInOrder, WhatEitherThreadThrowsReachesTheCaller) {
             ADD_FAILURE() << "no exception for item " << bad;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "item " + std::to_string(bad));
+        }
+    }
+}
+
+TEST(InTwoHalves, EveryItemOnceInItsPart) {
+    struct Case {
+        std::size_t count;
+        std::size_t minimum;
+        bool split;
+    };
+    const Case cases[] = {{0, 4, false}, {1, 0, false}, {3, 4, false}, {4, 4, true}, {9, 4, true}};
+    for (const Case& c : cases) {
+        std::vector<int> seen(c.count, -1);
+        inTwoHalves(c.count, c.minimum, [&](std::size_t begin, std::size_t end, int part) {
+            for (std::size_t i = begin; i < end; ++i) {
+                seen[i] = seen[i] == -1 ? part : 99;  // 99: visited twice
+            }
+        });
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const int part = c.split && i >= c.count / 2 ? 1 : 0;
+            EXPECT_EQ(seen[i], part) << "item " << i << " of " << c.count;
         }
     }
 }

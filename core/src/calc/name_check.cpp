@@ -5,10 +5,11 @@
 #include <new>
 #include <vector>
 
+#include "linvale/linvale.h"
+#include "linvale/platform/second_thread.h"
+#include "linvale/platform/text.h"
 #include "model/job_table.h"
 #include "model/library_state.h"
-#include "linvale/linvale.h"
-#include "linvale/platform/text.h"
 
 namespace linvale {
 
@@ -75,29 +76,41 @@ LINVALE_API int CheckJobPointNameCompatibility(int job, int numericOnly, int max
     if (records == nullptr || result == nullptr) {
         return 0;
     }
-    std::vector<std::uint32_t> words;
+    // A large job is walked in two halves at once; each half's findings
+    // follow in order.
+    struct alignas(64) Words {
+        std::vector<std::uint32_t> list;
+    };
+    Words parts[2];
+    std::vector<std::uint32_t>& words = parts[0].list;
     try {
-        auto check = [&](std::size_t i, std::string_view name, std::uint32_t flag) {
-            const std::uint32_t bits = checkPointName(name, numericOnly != 0, maxLength);
-            if (bits != 0) {
-                words.push_back((static_cast<std::uint32_t>(i) & kNameIndexMask) | bits | flag);
-            }
-        };
-        for (std::size_t i = 0; i < records->size(); ++i) {
-            if (selection != nullptr && selection[i] == 0) {
-                continue;
-            }
-            const SurveyRecord& r = (*records)[i];
-            if (r.Status != LV_STATUS_ACTIVE) {
-                continue;
-            }
-            if ((isMeasurement(r.SC) && hasCoordinates(r)) || isCoordinateRecord(r.SC)) {
-                check(i, platform::fieldText(r.PtNum), 0);
-            } else if (r.SC == LV_SC_ST) {
-                check(i, platform::fieldText(r.PtNum), 0);
-                check(i, platform::fieldText(r.BSN), kNameBacksight);
-            }
-        }
+        platform::inTwoHalves(
+            records->size(), 1 << 14, [&](std::size_t begin, std::size_t end, int part) {
+                std::vector<std::uint32_t>& found = parts[part].list;
+                auto check = [&](std::size_t i, std::string_view name, std::uint32_t flag) {
+                    const std::uint32_t bits = checkPointName(name, numericOnly != 0, maxLength);
+                    if (bits != 0) {
+                        found.push_back((static_cast<std::uint32_t>(i) & kNameIndexMask) | bits |
+                                        flag);
+                    }
+                };
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (selection != nullptr && selection[i] == 0) {
+                        continue;
+                    }
+                    const SurveyRecord& r = (*records)[i];
+                    if (r.Status != LV_STATUS_ACTIVE) {
+                        continue;
+                    }
+                    if ((isMeasurement(r.SC) && hasCoordinates(r)) || isCoordinateRecord(r.SC)) {
+                        check(i, platform::fieldText(r.PtNum), 0);
+                    } else if (r.SC == LV_SC_ST) {
+                        check(i, platform::fieldText(r.PtNum), 0);
+                        check(i, platform::fieldText(r.BSN), kNameBacksight);
+                    }
+                }
+            });
+        words.insert(words.end(), parts[1].list.begin(), parts[1].list.end());
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "model/job_table.h"
 #include "calc/name_check.h"
+#include "model/job_table.h"
 #include "test_support.h"
 
 namespace linvale {
@@ -93,6 +94,29 @@ TEST(PointNameCheck, JobResultWords) {
     FreePointNameCheckResult(words);
     EXPECT_EQ(CheckJobPointNameCompatibility(job.slot(), 0, 16, nullptr, &words), 0);
     EXPECT_EQ(words, nullptr);
+}
+
+// A large job is checked in two halves at once: the findings of both, and
+// those at the seam, come in record order.
+TEST(PointNameCheck, LargeJobFindingsInOrder) {
+    constexpr int kCount = 40000;
+    test::JobKeeper job;
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < kCount; ++i) {
+        SurveyRecord r = freshRecord(LV_SC_MP);
+        const bool bad = i % 997 == 0 || i == kCount / 2 - 1 || i == kCount / 2;
+        std::strcpy(r.PtNum, bad ? "X" : "12");
+        int err = 0;
+        InsertRecIntoCont(&r, job.slot(), i, &err);
+        if (bad) {
+            expected.push_back(static_cast<uint32_t>(i) | kNameNotNumeric);
+        }
+    }
+    uint32_t* words = nullptr;
+    const int count = CheckJobPointNameCompatibility(job.slot(), 1, 9, nullptr, &words);
+    ASSERT_EQ(count, static_cast<int>(expected.size()));
+    EXPECT_EQ(std::vector<uint32_t>(words, words + count), expected);
+    FreePointNameCheckResult(words);
 }
 
 }  // namespace

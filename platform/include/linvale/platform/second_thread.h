@@ -40,6 +40,24 @@ class SecondThread {
     bool m_alone = false;  // no second thread: tasks run in wait()
 };
 
+// Runs `work(begin, end, part)` over the two halves of [0, count): part 0
+// here, part 1 on a second thread. A count under `minimum` is not worth a
+// thread and runs whole here, as part 0. For walks over many records that
+// wait on memory more than they compute: each half reads its own, and the
+// caller joins the parts' results in order.
+template <class Work>
+void inTwoHalves(std::size_t count, std::size_t minimum, Work&& work) {
+    if (count < minimum || count < 2) {
+        work(std::size_t{0}, count, 0);
+        return;
+    }
+    const std::size_t half = count / 2;
+    SecondThread second;
+    second.start([&work, half, count] { work(half, count, 1); });
+    work(std::size_t{0}, half, 0);
+    second.wait();
+}
+
 // Formats the items [0, count) as text in chunks of `chunk` items, two
 // chunks at a time (one on a second thread), and hands the text of each
 // chunk to `write` in order, so the output is the same as one thread

@@ -9,6 +9,7 @@
 
 #include "linvale/frontend/record_rows.h"
 #include "linvale/linvale.h"
+#include "linvale/test/job_slot.h"
 
 namespace linvale::frontend {
 namespace {
@@ -209,34 +210,20 @@ TEST(FindReplace, ThirdTextIsTheDistanceDisplayText) {
 // ---- Searching a job ---------------------------------------------------------
 
 // A job in core slot 0, deleted again whatever happens.
-class Job {
+class Job : public test::JobSlot {
   public:
-    explicit Job(const std::vector<SurveyRecord>& records) {
-        int err = 0;
-        CreateJob(kSlot, &err);
-        EXPECT_EQ(err, 0);
+    explicit Job(const std::vector<SurveyRecord>& records) : test::JobSlot(kSlot) {
         for (const SurveyRecord& r : records) {
-            InsertRecIntoCont(&r, kSlot, m_count, &err);
-            EXPECT_EQ(err, 0);
-            ++m_count;
+            append(r);
         }
     }
-    ~Job() {
-        int err = 0;
-        DeleteTheJob(kSlot, &err);
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
 
     static constexpr int kSlot = 0;
-    int count() const { return m_count; }
+    int count() const { return size(); }
     int search(int current, FindCriteria criteria, Direction direction = Direction::Down) const {
         criteria.direction = direction;
-        return frontend::search(kSlot, m_count, current, criteria, kDecimal);
+        return frontend::search(kSlot, size(), current, criteria, kDecimal);
     }
-
-  private:
-    int m_count = 0;
 };
 
 TEST(FindReplace, SearchWalksFromTheCurrentRowWithoutWrapping) {

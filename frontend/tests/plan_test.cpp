@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "linvale/linvale.h"
+#include "linvale/test/job_slot.h"
 #include "linvale/test/records.h"
 
 namespace linvale::frontend::plan {
@@ -15,19 +16,9 @@ namespace {
 
 constexpr int kSlot = 0;
 
-class Job {
+class Job : public test::JobSlot {
   public:
-    Job() {
-        int err = 0;
-        CreateJob(kSlot, &err);
-        EXPECT_EQ(err, 0);
-    }
-    ~Job() {
-        int err = 0;
-        DeleteTheJob(kSlot, &err);
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
+    Job() : test::JobSlot(kSlot) {}
     void add(int sc, const char* name, double n, double e, int status = LV_STATUS_ACTIVE,
              const char* backsight = "", const char* code = "") {
         SurveyRecord r = test::blankRecord(sc, status);
@@ -36,14 +27,9 @@ class Job {
         test::putText(r.Code, code);
         r.Northing = n;
         r.Easting = e;
-        int err = 0;
-        InsertRecIntoCont(&r, kSlot, m_count++, &err);
-        EXPECT_EQ(err, 0);
+        append(r);
     }
-    int count() const { return m_count; }
-
-  private:
-    int m_count = 0;
+    int count() const { return size(); }
 };
 
 TEST(Plan, PointsStationsAndTheirLines) {

@@ -26,6 +26,8 @@ class JobSlot {
     JobSlot& operator=(const JobSlot&) = delete;
 
     int id() const { return m_slot; }
+    // The records appended through this object.
+    int size() const { return m_size; }
     // The record at `index`, or one of type -1 when there is none.
     SurveyRecord record(int index) const {
         SurveyRecord r;

@@ -62,6 +62,38 @@ QPushButton* button(const char* text) {
     return b;
 }
 
+// The "Base Point Mode" group of the tools that go from point to point:
+// Radial (checked) or Continuous, and Previous (enabled once the base point
+// has moved on), in a row or a column.
+struct BaseModeGroup {
+    QGroupBox* box;
+    QRadioButton* radial;
+    QRadioButton* continuous;
+    QPushButton* previous;
+};
+
+BaseModeGroup baseModeGroup(Qt::Orientation orientation) {
+    BaseModeGroup group{new QGroupBox(QStringLiteral("Base Point Mode")),
+                        new QRadioButton(QStringLiteral("Radial")),
+                        new QRadioButton(QStringLiteral("Continuous")), button("Previous")};
+    group.radial->setChecked(true);
+    group.previous->setEnabled(false);
+    auto* layout = new QBoxLayout(
+        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+        group.box);
+    layout->addWidget(group.radial);
+    layout->addWidget(group.continuous);
+    // A row keeps Previous at its end, a column at its top.
+    if (orientation == Qt::Horizontal) {
+        layout->addStretch();
+    }
+    layout->addWidget(group.previous);
+    if (orientation == Qt::Vertical) {
+        layout->addStretch();
+    }
+    return group;
+}
+
 // A result field: shown, never typed in.
 void readOnly(QLineEdit* edit) {
     edit->setReadOnly(true);
@@ -752,17 +784,11 @@ DirectionDistanceDialog::DirectionDistanceDialog(JobDocument& document, RecordVi
     measureGrid->addWidget(m_vd, 2, 1);
     baseGrid->addLayout(measureGrid, baseGrid->rowCount(), 0, 1, 2);
 
-    auto* modeBox = new QGroupBox(QStringLiteral("Base Point Mode"));
-    m_radial = new QRadioButton(QStringLiteral("Radial"));
-    m_continuous = new QRadioButton(QStringLiteral("Continuous"));
-    m_radial->setChecked(true);
-    m_previous = button("Previous");
-    m_previous->setEnabled(false);
-    auto* modeLayout = new QHBoxLayout(modeBox);
-    modeLayout->addWidget(m_radial);
-    modeLayout->addWidget(m_continuous);
-    modeLayout->addStretch();
-    modeLayout->addWidget(m_previous);
+    const BaseModeGroup mode = baseModeGroup(Qt::Horizontal);
+    QGroupBox* modeBox = mode.box;
+    m_radial = mode.radial;
+    m_continuous = mode.continuous;
+    m_previous = mode.previous;
 
     auto* newBox = new QGroupBox(QStringLiteral("New Point"));
     auto* newGrid = new QGridLayout(newBox);
@@ -918,17 +944,11 @@ InverseDialog::InverseDialog(JobDocument& document, RecordView& view, const QStr
         ++row;
     }
 
-    auto* modeBox = new QGroupBox(QStringLiteral("Base Point Mode"));
-    m_radial = new QRadioButton(QStringLiteral("Radial"));
-    m_continuous = new QRadioButton(QStringLiteral("Continuous"));
-    m_radial->setChecked(true);
-    m_previous = button("Previous");
-    m_previous->setEnabled(false);
-    auto* modeLayout = new QVBoxLayout(modeBox);
-    modeLayout->addWidget(m_radial);
-    modeLayout->addWidget(m_continuous);
-    modeLayout->addWidget(m_previous);
-    modeLayout->addStretch();
+    const BaseModeGroup mode = baseModeGroup(Qt::Vertical);
+    QGroupBox* modeBox = mode.box;
+    m_radial = mode.radial;
+    m_continuous = mode.continuous;
+    m_previous = mode.previous;
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(resultBox, 1);

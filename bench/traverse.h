@@ -70,9 +70,9 @@ inline long buildTraverse(int slot, long records) {
         for (int k = 0; k < 99 && count < records; ++k) {
             SurveyRecord ss = fresh(LV_SC_SS);
             if (k == 98) {
-                std::snprintf(ss.PtNum, sizeof ss.PtNum, "S%ld", setup + 1);
+                std::snprintf(ss.PtNum, sizeof ss.PtNum, "S%d", static_cast<int>(setup + 1));
             } else {
-                std::snprintf(ss.PtNum, sizeof ss.PtNum, "P%ld.%d", setup, k);
+                std::snprintf(ss.PtNum, sizeof ss.PtNum, "P%d.%d", static_cast<int>(setup), k);
             }
             ss.HT = 1.5;
             ss.SD = 50.0 + k;

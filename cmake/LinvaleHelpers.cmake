@@ -3,6 +3,12 @@
 include(GoogleTest)
 
 set(LINVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+# GCC 12 in a Release build (-O3) takes the string library's own insert, as
+# in "x" + std::string(...), for copies that overlap where none can: that
+# check is left to Clang's builds and to AddressSanitizer.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND LINVALE_WARNINGS -Wno-restrict)
+endif()
 if(LINVALE_WERROR)
   list(APPEND LINVALE_WARNINGS -Werror)
 endif()

@@ -4,8 +4,6 @@
 // set is read as raw text, both indexes are walked and changed in memory,
 // and two coordinate lines are entered into the set through the export.
 // Bad bytes must give a code, never a crash, a read out of bounds or a hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,38 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_files.h"
 #include "page_index.h"
 #include "prelink/prelink.h"
+
+using fuzz::part;
+using fuzz::writeFile;
 
 namespace {
 
 std::filesystem::path g_base;
-
-void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (!bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    }
-    std::fclose(file);
-}
-
-std::span<const std::uint8_t> part(std::span<const std::uint8_t>& input, bool counted) {
-    std::size_t n = input.size();
-    if (counted) {
-        if (input.size() < 2) {
-            n = 0;
-        } else {
-            n = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
-            input = input.subspan(2);
-        }
-    }
-    const std::span<const std::uint8_t> out = input.first(n);
-    input = input.subspan(n);
-    return out;
-}
 
 std::filesystem::path member(const char* extension) {
     std::filesystem::path path = g_base;
@@ -82,11 +58,7 @@ void walk(std::span<const std::uint8_t> bytes, const std::vector<std::uint8_t>& 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/linvale-prelink-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    g_base = std::filesystem::path(folder) / "FUZZ";
+    g_base = fuzz::scratchFolder("prelink") / "FUZZ";
     return 0;
 }
 

@@ -4,8 +4,6 @@
 // every record's texts and links, its points looked up, one record appended
 // and the set closed; then the whole set is converted to raw text lines.
 // Bad bytes must give a code, never a crash, a read out of bounds or a hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,48 +14,20 @@
 #include <vector>
 
 #include "database.h"
+#include "fuzz_files.h"
 #include "raw_text.h"
+
+using fuzz::part;
+using fuzz::writeFile;
 
 namespace {
 
 std::filesystem::path g_base;
 
-void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (!bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    }
-    std::fclose(file);
-}
-
-// The next part of the input: a 16-bit length and that many bytes, or
-// everything that is left.
-std::span<const std::uint8_t> part(std::span<const std::uint8_t>& input, bool counted) {
-    std::size_t n = input.size();
-    if (counted) {
-        if (input.size() < 2) {
-            n = 0;
-        } else {
-            n = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
-            input = input.subspan(2);
-        }
-    }
-    const std::span<const std::uint8_t> out = input.first(n);
-    input = input.subspan(n);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/linvale-raptordb-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    g_base = std::filesystem::path(folder) / "FUZZ";
+    g_base = fuzz::scratchFolder("raptordb") / "FUZZ";
     return 0;
 }
 

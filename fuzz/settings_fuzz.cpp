@@ -1,14 +1,13 @@
 // A fuzz target for the settings store's file parser: the input is a hive
 // file. Reading from it must never fail hard, and a value written into it
 // must read back as written while the rest of the file stays readable.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "fuzz_files.h"
 #include "linvale/platform/settings_store.h"
 
 namespace {
@@ -18,11 +17,7 @@ std::filesystem::path g_hive;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/linvale-settings-fuzz-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    g_hive = std::filesystem::path(folder) / "hive.reg";
+    g_hive = fuzz::scratchFolder("settings") / "hive.reg";
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "linvale/frontend/export_routing.h"
 #include "linvale/linvale.h"
 #include "linvale/platform/settings_store.h"
+#include "linvale/test/job_settings.h"
 #include "moss_conversion.h"
 #include "report.h"
 
@@ -115,13 +116,10 @@ int main(int argc, char** argv) {
     linvale::platform::SettingsStore(dir / "machine.reg")
         .writeString("Software\\Quarn\\Linvale\\Plugins", "Gridferry.clsGridferry",
                      GRIDFERRY_PLUGIN);
-    JobSettings settings;
-    std::memset(&settings, 0, sizeof settings);
-    settings.dist_unit = 'M';
-    settings.angle_unit = 'D';
+    // The job file's own settings replace these when it is read.
+    JobSettings settings = linvale::test::metreDegrees();
+    settings.cr_adjust = 0;
     settings.coord_order = 1;
-    settings.scale_factor = 1.0;
-    settings.cr_coefficient = 0.132;
     SetDeferReprocess(1);
     int err = 0;
     int records = 0;

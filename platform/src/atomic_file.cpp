@@ -81,10 +81,7 @@ AtomicFile::Status AtomicFile::open(const fs::path& target) {
     if (folder.empty()) {
         folder = ".";
     }
-    std::string name = ".";
-    name += resolved.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (folder / name).string();
+    std::string pattern = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         return fail(Status::CannotCreate, errno);

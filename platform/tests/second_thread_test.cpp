@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -89,6 +91,28 @@ TEST(InTwoHalves, EveryItemOnceInItsPart) {
             const int part = c.split && i >= c.count / 2 ? 1 : 0;
             EXPECT_EQ(seen[i], part) << "item " << i << " of " << c.count;
         }
+    }
+}
+
+// Either part's failure reaches the caller, and only once both parts ended:
+// the parts work on the caller's data.
+TEST(SecondThread, InParallelEndsBothPartsBeforeAFailureLeaves) {
+    for (const int failing : {0, 1}) {
+        SecondThread second;
+        std::atomic<bool> otherEnded{false};
+        try {
+            second.inParallel(true, [&](int part) {
+                if (part == failing) {
+                    throw std::runtime_error("part " + std::to_string(part));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                otherEnded = true;
+            });
+            ADD_FAILURE() << "no exception from part " << failing;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "part " + std::to_string(failing));
+        }
+        EXPECT_TRUE(otherEnded) << "part " << failing << " failed";
     }
 }
 

@@ -58,6 +58,13 @@ const FileType* requireFileType(int number, Status& status) {
     return type;
 }
 
+// A last line, one without a line end, that holds the transfer mark is cut
+// right after it: the length it keeps.
+std::size_t withoutTransferTail(std::string_view line) {
+    const std::size_t mark = line.find("EOF :");
+    return mark == std::string_view::npos ? line.size() : mark + 5;
+}
+
 // Reads at most `max` lines into `slots`; `more` turns false at the end of
 // the file (or on a read error: see reader.failed()).
 int readLines(LineReader& reader, LineSlot* slots, int max, bool& more) {
@@ -69,10 +76,7 @@ int readLines(LineReader& reader, LineSlot* slots, int max, bool& more) {
             break;
         }
         if (!ended) {
-            // A last line that ends the transfer mark is cut right after it.
-            if (char* mark = std::strstr(slots[n].text, "EOF :"); mark != nullptr) {
-                mark[5] = '\0';
-            }
+            slots[n].text[withoutTransferTail(slots[n].text)] = '\0';
         }
         ++n;
     }
@@ -88,12 +92,7 @@ std::string_view rawLine(const LinePiece& piece) {
         line =
             line.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - line.data()));
     }
-    if (!piece.ended) {
-        if (const std::size_t mark = line.find("EOF :"); mark != std::string_view::npos) {
-            line = line.substr(0, mark + 5);
-        }
-    }
-    return line;
+    return piece.ended ? line : line.substr(0, withoutTransferTail(line));
 }
 
 // Raw text lines are read each on its own, without anything carried from
@@ -113,17 +112,6 @@ int parseRawFile(std::FILE* file, Job& job, const JobSettings& jobSettings,
     std::vector<unsigned char> made;
     int produced = 0;
     platform::SecondThread second;
-    // `work(0)` here and `work(1)` on the second thread when the block has
-    // two halves.
-    auto both = [&second](bool two, const auto& work) {
-        if (two) {
-            second.start([&work] { work(1); });
-        }
-        work(0);
-        if (two) {
-            second.wait();
-        }
-    };
     while (!last || held > 0) {
         while (!last && held < block.size()) {
             const std::size_t got = std::fread(block.data() + held, 1, block.size() - held, file);
@@ -146,7 +134,7 @@ int parseRawFile(std::FILE* file, Job& job, const JobSettings& jobSettings,
         }
         const bool two = middle < held;
         std::size_t split[2] = {0, 0};
-        both(two, [&](int half) {
+        second.inParallel(two, [&](int half) {
             halves[half].clear();
             const std::size_t from = half == 0 ? 0 : middle;
             const std::size_t to = half == 0 ? middle : held;
@@ -161,7 +149,7 @@ int parseRawFile(std::FILE* file, Job& job, const JobSettings& jobSettings,
         job.grow(n);
         made.assign(n, 0);
         try {
-            both(two, [&](int half) {
+            second.inParallel(two, [&](int half) {
                 const std::size_t first = half == 0 ? 0 : counts[0];
                 for (std::size_t i = 0; i < counts[half]; ++i) {
                     made[first + i] = raw::parseLine(rawLine(halves[half][i]), jobSettings,

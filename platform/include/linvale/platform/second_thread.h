@@ -26,6 +26,27 @@ class SecondThread {
     void start(std::function<void()> task);
     // Returns when the task is done; what it threw is thrown here.
     void wait();
+    // Runs `work(0)` on the caller's thread and, when `two`, `work(1)` on
+    // this thread at the same time; returns when both are done. What either
+    // throws is thrown here (the caller's first), never before both ended.
+    template <class Work>
+    void inParallel(bool two, const Work& work) {
+        if (!two) {
+            work(0);
+            return;
+        }
+        start([&work] { work(1); });
+        try {
+            work(0);
+        } catch (...) {
+            try {
+                wait();
+            } catch (...) {  // the caller's own failure is the one told
+            }
+            throw;
+        }
+        wait();
+    }
 
   private:
     void run();
@@ -47,15 +68,16 @@ class SecondThread {
 // caller joins the parts' results in order.
 template <class Work>
 void inTwoHalves(std::size_t count, std::size_t minimum, Work&& work) {
-    if (count < minimum || count < 2) {
-        work(std::size_t{0}, count, 0);
-        return;
-    }
-    const std::size_t half = count / 2;
+    const bool two = count >= minimum && count >= 2;
+    const std::size_t half = two ? count / 2 : count;
     SecondThread second;
-    second.start([&work, half, count] { work(half, count, 1); });
-    work(std::size_t{0}, half, 0);
-    second.wait();
+    second.inParallel(two, [&work, half, count](int part) {
+        if (part == 0) {
+            work(std::size_t{0}, half, 0);
+        } else {
+            work(half, count, 1);
+        }
+    });
 }
 
 // Formats the items [0, count) as text in chunks of `chunk` items, two
